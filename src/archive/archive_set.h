@@ -1,0 +1,69 @@
+// ArchiveSet and CachedArchiveSet: entry numbers (1-based) to entry bytes.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/resource_kind.h"
+#include "platform/platform.h"
+
+namespace vantor::archive {
+
+class ArchiveSet {
+ public:
+  explicit ArchiveSet(platform::Platform& platform);
+  virtual ~ArchiveSet();
+  ArchiveSet(const ArchiveSet&) = delete;
+  ArchiveSet& operator=(const ArchiveSet&) = delete;
+
+  bool open(const VolumeNameTable& names, std::string_view tempFolderName, int32_t limit);
+  bool isOpen() const;
+  uint32_t entrySize(int32_t entry);
+  bool readEntry(int32_t entry, uint8_t* buffer, uint32_t size);
+  bool preload(int32_t entry);
+  bool stage(int32_t entry);
+  bool unstage(int32_t entry);
+  bool isStaged(int32_t entry) const;
+  void close();
+
+  // Three attempts, then a Yes/No question (caption "Error"); Yes tries
+  // three more times, No fails.
+  bool stageWithRetry(int32_t entry);
+  bool preloadWithRetry(int32_t entry);
+  bool unstageWithRetry(int32_t entry);
+
+ protected:
+  platform::Platform& platform_;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+class CachedArchiveSet : public ArchiveSet {
+ public:
+  CachedArchiveSet(platform::Platform& platform, int32_t budget);
+  ~CachedArchiveSet() override;
+
+  // The entry's data held by the cache, or null. Valid until the next fetch
+  // with eviction, or until the set closes.
+  const uint8_t* fetch(int32_t entry, bool evict);
+  uint32_t cachedSize(int32_t entry);
+  // Cached nodes and their total size (for tests and benchmarks).
+  size_t cachedCount() const;
+  int64_t cachedBytes() const;
+
+ private:
+  struct Node {
+    int32_t entry;
+    std::vector<uint8_t> data;
+  };
+  int32_t budget_;
+  std::list<Node> nodes_;  // least recently used first
+};
+
+}  // namespace vantor::archive

@@ -1,0 +1,45 @@
+// The two backends: `sdl` (a real window, sound and input) and `headless`
+// (a script plays the player, time is virtual). The headless backend is
+// used only when asked for.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vantor::platform {
+
+struct BackendOptions {
+  std::string configDir;          // where registry.reg lives (absolute)
+  bool virtualClock = false;      // --clock virtual
+  int scale = 0;                  // --scale N; 0 = the largest that fits
+  bool linearFilter = false;      // --filter linear
+  bool fullScreen = false;        // --fullscreen
+  std::string scriptPath;         // --script (headless only; may be empty)
+  std::string fontGothic;         // --font-gothic
+  std::string fontMincho;         // --font-mincho
+  std::string programDirectory;   // where the vantor36 binary lives
+};
+
+// One message box as it was shown: texts converted to UTF-8.
+struct BoxRecord {
+  std::string caption;  // "" when the box had none
+  std::string text;
+  BoxAnswer answer = BoxAnswer::Ok;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual Platform& platform() = 0;
+  // Every message box shown so far, in order.
+  virtual const std::vector<BoxRecord>& boxes() const = 0;
+};
+
+// Both return null and set `error` when the backend cannot start.
+std::unique_ptr<Backend> makeHeadlessBackend(const BackendOptions& options, std::string& error);
+std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& options, std::string& error);
+
+}  // namespace vantor::platform

@@ -1,0 +1,51 @@
+// The window message queue: one message per pump, taken on the main thread.
+#pragma once
+
+#include <cstdint>
+
+namespace vantor::platform {
+
+enum class EventType : uint8_t {
+  None,
+  Close,        // the close box (or the window manager's close request)
+  Quit,         // the quit message: posted after the window is destroyed
+  Signal,       // SIGINT or SIGTERM: end the run now, cleanly
+  Activate,     // `flag`: window became active (true) or inactive
+  Resized,      // client size is now x × y (window pixels, unscaled game size)
+  Minimized,
+  Exposed,      // the client area must be repainted
+  MouseMove,    // x, y in game-image coordinates
+  MouseButton,  // `code`: 1 left, 2 right; `flag`: pressed
+  Key,          // `code`: virtual-key code; `flag`: pressed
+  Command,      // `code`: a menu or accelerator command identifier
+  ScriptExhausted,  // headless: the input script is used up and the engine waits for the player
+};
+
+struct Event {
+  EventType type = EventType::None;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t code = 0;
+  bool flag = false;
+};
+
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  // Takes the next waiting message without blocking. Main thread only.
+  virtual bool poll(Event& out) = 0;
+  // Takes the next message, blocking until one arrives. Main thread only.
+  virtual Event waitEvent() = 0;
+  // Queues the quit message; any thread.
+  virtual void postQuit() = 0;
+  // The "sleep 0" at the start of every input poll: the real backend waits
+  // on the OS queue for at most 1 ms, the headless one advances its clock
+  // by 1 ms and lets the input script act. Main thread only.
+  virtual void idlePoll() = 0;
+  // The engine enters (true) or leaves (false) a wait for the player: a key
+  // wait, a menu, an input dialog. The headless script fires `key` actions
+  // there and ends the run when it is used up.
+  virtual void playerWait(bool waiting) = 0;
+};
+
+}  // namespace vantor::platform

@@ -1,0 +1,67 @@
+// Files and directories. Paths here are native (UTF-8 on this system);
+// names that come from the game are Shift-JIS and go through
+// `resolveGameName` first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantor::platform {
+
+enum class OpenMode : uint8_t {
+  Read,       // existing file, reading
+  Write,      // create or truncate, writing
+  ReadWrite,  // existing file, reading and writing
+};
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `size` bytes; returns the number read (0 at the end or on error).
+  virtual size_t read(void* buffer, size_t size) = 0;
+  virtual size_t write(const void* buffer, size_t size) = 0;
+  // Absolute position; false when the position is negative or the seek fails.
+  virtual bool seek(int64_t offset) = 0;
+  virtual int64_t tell() = 0;
+  // Size in bytes, or -1.
+  virtual int64_t size() = 0;
+  virtual bool flush() = 0;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
+  virtual bool exists(const std::string& path) = 0;
+  virtual bool isDirectory(const std::string& path) = 0;
+  virtual bool remove(const std::string& path) = 0;
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+  virtual bool makeDirectory(const std::string& path) = 0;
+  virtual bool removeDirectory(const std::string& path) = 0;
+  // Names (not paths) of the entries of a directory, in the order the
+  // system gives them; "." and ".." left out.
+  virtual std::vector<std::string> list(const std::string& directory) = 0;
+  virtual std::string currentDirectory() = 0;
+  virtual bool changeDirectory(const std::string& path) = 0;
+  // The system's temporary path, ending in '/'.
+  virtual std::string tempPath() = 0;
+  // A new private (0700) directory under the temporary path whose name
+  // begins with `prefix`; empty on failure.
+  virtual std::string makePrivateTempDirectory(const std::string& prefix) = 0;
+  virtual std::optional<uint64_t> freeSpace(const std::string& path) = 0;
+  // Turns a game file name (Shift-JIS, '\' separating directories,
+  // relative to the current directory or absolute) into a native path,
+  // matching each part case-insensitively against what exists. Parts that
+  // match nothing are kept as converted.
+  virtual std::string resolveGameName(std::string_view sjisName) = 0;
+  // Reads a whole file; nullopt when it cannot be read.
+  std::optional<std::vector<uint8_t>> readAll(const std::string& path);
+  // Writes a whole file through a temporary file and an atomic rename.
+  bool writeAtomically(const std::string& path, std::string_view bytes);
+};
+
+}  // namespace vantor::platform

@@ -1,0 +1,28 @@
+#include "platform/logged_dialogs.h"
+
+#include <cstdio>
+
+namespace vantor::platform {
+
+const char* boxAnswerName(BoxAnswer answer) {
+  switch (answer) {
+    case BoxAnswer::Ok: return "ok";
+    case BoxAnswer::Yes: return "yes";
+    case BoxAnswer::No: return "no";
+    case BoxAnswer::Cancel: return "cancel";
+  }
+  return "ok";
+}
+
+BoxAnswer LoggedDialogs::messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
+                                    BoxButtons buttons) {
+  BoxRecord record;
+  record.caption = sjisCaption ? codec_.toUtf8(*sjisCaption) : std::string();
+  record.text = codec_.toUtf8(sjisText);
+  std::fprintf(stderr, "vantor36: [%s] %s\n", sjisCaption ? record.caption.c_str() : "Error", record.text.c_str());
+  record.answer = inner_.messageBox(sjisText, sjisCaption, buttons);
+  records_.push_back(record);
+  return record.answer;
+}
+
+}  // namespace vantor::platform

@@ -1,0 +1,26 @@
+// A Dialogs decorator shared by both backends: prints every box on stderr
+// and records it for the end state, then lets the backend show it.
+#pragma once
+
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/dialogs.h"
+#include "platform/text_codec.h"
+
+namespace vantor::platform {
+
+class LoggedDialogs final : public Dialogs {
+ public:
+  LoggedDialogs(Dialogs& inner, TextCodec& codec) : inner_(inner), codec_(codec) {}
+  BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
+                       BoxButtons buttons) override;
+  const std::vector<BoxRecord>& records() const { return records_; }
+
+ private:
+  Dialogs& inner_;
+  TextCodec& codec_;
+  std::vector<BoxRecord> records_;
+};
+
+}  // namespace vantor::platform

@@ -1,0 +1,37 @@
+// Everything the engine needs of the operating system, handed to the
+// subsystems that use it. Built by one of the backends (sdl/, headless/).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/config_store.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/instance_lock.h"
+#include "platform/process.h"
+#include "platform/sync.h"
+#include "platform/text_codec.h"
+#include "platform/window.h"
+
+namespace vantor::platform {
+
+struct Platform {
+  Clock& clock;
+  Sync& sync;
+  EventPump& events;
+  Window& window;
+  Dialogs& dialogs;
+  ConfigStore& config;
+  Files& files;
+  TextCodec& codec;
+  Process& process;
+  InstanceLock& instanceLock;
+  // Windows-style version number of the system: the low byte is the major
+  // version (start-up refuses 3 and below).
+  unsigned systemVersion = 4;
+};
+
+}  // namespace vantor::platform

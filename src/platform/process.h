@@ -1,0 +1,29 @@
+// Finding and starting other programs.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vantor::platform {
+
+class ChildProcess {
+ public:
+  virtual ~ChildProcess() = default;
+  // True while the process has not ended (and its state can be read).
+  virtual bool running() = 0;
+};
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  // Looks for `fileName` in the program's directory, the current directory
+  // and then each PATH entry, matching the name case-insensitively.
+  virtual std::optional<std::string> findOnSearchPath(const std::string& fileName) = 0;
+  // Starts `path` with no arguments; null when it cannot be started.
+  virtual std::unique_ptr<ChildProcess> start(const std::string& path) = 0;
+  // Asks the desktop to open a file or address; false when that failed.
+  virtual bool shellOpen(const std::string& target) = 0;
+};
+
+}  // namespace vantor::platform

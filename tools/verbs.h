@@ -1,0 +1,9 @@
+// The verb families of vantor-tool; each returns the process exit status.
+#pragma once
+
+namespace vantor::tools {
+
+int runQrc(int argc, char** argv);  // argv[0] is "qrc"
+int runScn(int argc, char** argv);  // argv[0] is "scn"
+
+}  // namespace vantor::tools
