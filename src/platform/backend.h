@@ -18,6 +18,7 @@ struct BackendOptions {
   bool linearFilter = false;      // --filter linear
   bool fullScreen = false;        // --fullscreen
   std::string scriptPath;         // --script (headless only; may be empty)
+  std::string scriptText;         // headless: the script itself, when no path is given (tests)
   std::string fontGothic;         // --font-gothic
   std::string fontMincho;         // --font-mincho
   std::string programDirectory;   // where the vantor36 binary lives

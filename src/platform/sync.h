@@ -12,9 +12,9 @@ namespace vantor::platform {
 inline constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 
 // An auto-reset or manual-reset event.
-class Event {
+class WaitableEvent {
  public:
-  virtual ~Event() = default;
+  virtual ~WaitableEvent() = default;
   virtual void set() = 0;
   virtual void reset() = 0;
   // Waits until the event is set or `timeoutMs` passes (kWaitForever: no
@@ -46,7 +46,7 @@ class Sync {
   // Starts `body` on a new engine thread. The returned object must be
   // joined before it is destroyed.
   virtual std::unique_ptr<Thread> startThread(std::function<void()> body) = 0;
-  virtual std::unique_ptr<Event> createEvent(bool autoReset, bool initiallySet) = 0;
+  virtual std::unique_ptr<WaitableEvent> createEvent(bool autoReset, bool initiallySet) = 0;
   virtual std::unique_ptr<Lock> createLock() = 0;
 };
 

@@ -1,0 +1,38 @@
+// The vantor36 command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/engine_settings.h"
+
+namespace vantor::core {
+
+struct RunOptions {
+  bool headless = false;
+  std::string scriptPath;
+  std::string stateOut;
+  std::string screenshotOut;
+  uint64_t maxSteps = 0;   // 0: no limit
+  uint64_t maxTimeMs = 0;  // 0: no limit
+  std::optional<bool> virtualClock;  // default: virtual when headless
+  std::string configDir;
+  int scale = 0;  // 0: fit
+  bool linearFilter = false;
+  std::string fontGothic;
+  std::string fontMincho;
+  EngineSettings engine;
+  // The engine's command line: GAME_DIR or -R=KEY (may be empty).
+  std::string commandLine;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv[1..]; on error returns nullopt and sets `error`.
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* usageText();
+
+}  // namespace vantor::core

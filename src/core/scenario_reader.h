@@ -1,0 +1,100 @@
+// The current scenario page and the read position, with the readers of
+// every argument form: raw bytes, text runs, string arguments, expressions
+// and variable references.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive_set.h"
+#include "core/variable_bank.h"
+
+namespace vantor::core {
+
+inline constexpr int kExpressionStackSize = 128;
+inline constexpr int kInitialStringCount = 5000;
+
+class ScenarioReader {
+ public:
+  explicit ScenarioReader(platform::Platform& platform);
+
+  archive::CachedArchiveSet& scenarioSet() { return scenarioSet_; }
+
+  // Makes page n current at its start position. False when n is 0 or the
+  // page cannot be had; the reader then has no page.
+  bool loadPage(uint32_t n);
+  bool hasPage() const { return page_ != nullptr; }
+  // For tests and tools: read from bytes held elsewhere.
+  void usePage(const uint8_t* bytes, int32_t size, uint32_t number);
+
+  int32_t position() const { return position_; }
+  void setPosition(int32_t position) { position_ = position; }
+  int32_t end() const { return end_; }
+  uint32_t currentPage() const { return currentPage_; }
+  // True when the byte at the position can be read.
+  bool atByte() const { return page_ != nullptr && position_ >= 0 && position_ <= end_; }
+  uint8_t peekByte() const { return atByte() ? page_[position_] : 0; }
+
+  // Set when a read went past the page end (or had no page); the command
+  // that did it is then taken as failed.
+  bool overrun() const { return overrun_; }
+  void clearOverrun() { overrun_ = false; }
+
+  uint8_t readByte() {
+    if (position_ < 0 || position_ > end_ || page_ == nullptr) {
+      overrun_ = true;
+      return 0;
+    }
+    return page_[position_++];
+  }
+  uint16_t readWord();
+  uint32_t readAddress();
+
+  bool readTextRun(std::string& text);
+  void readStringArgument(std::string& text);
+
+  uint16_t evaluate();
+  bool readVariable(bool resolve, VariableAddress& address);
+  bool readVariableWithEnd(bool resolve, VariableAddress& address);
+
+  VariableBank& variables() { return variables_; }
+  const VariableBank& variables() const { return variables_; }
+  uint16_t result() const { return variables_.main(0); }
+  void setResult(uint16_t value) { variables_.set({0, 0}, value); }
+
+  std::vector<std::string>& strings() { return strings_; }
+  const std::vector<std::string>& strings() const { return strings_; }
+
+  int expressionDepth() const { return depth_; }
+
+ private:
+  void push(uint16_t value) {
+    if (depth_ < kExpressionStackSize) stack_[depth_] = value;
+    if (depth_ <= kExpressionStackSize) ++depth_;
+  }
+  uint16_t pop() {
+    if (depth_ <= 0) return 0;
+    --depth_;
+    return depth_ < kExpressionStackSize ? stack_[depth_] : 0;
+  }
+
+  uint16_t evaluateFlat();
+
+  static constexpr int kMaxNesting = 32;
+  int nesting_ = 0;
+  archive::CachedArchiveSet scenarioSet_;
+  const uint8_t* page_ = nullptr;
+  int32_t end_ = 0;
+  int32_t position_ = 0;
+  uint32_t currentPage_ = 0;
+  bool overrun_ = false;
+
+  VariableBank variables_;
+  std::array<uint16_t, kExpressionStackSize> stack_{};
+  int depth_ = 0;
+  std::vector<std::string> strings_;
+};
+
+}  // namespace vantor::core

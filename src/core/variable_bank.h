@@ -1,0 +1,56 @@
+// The scenario's unsigned 16-bit variables: page 0 (65 537 variables),
+// array pages 1..256, and the 65 536 array bindings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vantor::core {
+
+inline constexpr int kPageCount = 257;
+inline constexpr uint32_t kMainPageSize = 65537;
+
+struct VariableAddress {
+  uint16_t page = 0;
+  uint16_t index = 0;
+  bool operator==(const VariableAddress&) const = default;
+};
+
+struct Binding {
+  uint16_t indexVariable = 0;
+  uint16_t arrayPage = 0;  // 0: unbound
+  uint16_t base = 0;
+};
+
+struct VariablePage {
+  bool inUse = false;
+  std::vector<uint16_t> values;  // count() == values.size(); 0 = no page
+  uint32_t count() const { return static_cast<uint32_t>(values.size()); }
+};
+
+class VariableBank {
+ public:
+  VariableBank();
+
+  // Addresses outside a page, or in a page that does not exist, read 0
+  // and ignore writes.
+  uint16_t get(VariableAddress address) const;
+  void set(VariableAddress address, uint16_t value);
+  uint16_t main(uint32_t index) const { return index < kMainPageSize ? pages_[0].values[index] : 0; }
+
+  VariableAddress resolve(uint16_t number) const;
+  VariableAddress arrayElement(uint16_t number, uint16_t element) const;
+
+  Binding& binding(uint16_t number) { return bindings_[number]; }
+  const Binding& binding(uint16_t number) const { return bindings_[number]; }
+
+  VariablePage& page(int number) { return pages_[number]; }
+  const VariablePage& page(int number) const { return pages_[number]; }
+
+ private:
+  std::array<VariablePage, kPageCount> pages_;
+  std::vector<Binding> bindings_;
+};
+
+}  // namespace vantor::core

@@ -1,0 +1,85 @@
+// The one top-level game window: creation, the message pump, the quit
+// confirmation, the caption and title, and the state that the input waits
+// read (active, client size, pointer, quit request, player switches).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/run_control.h"
+#include "host/window_handle.h"
+#include "platform/platform.h"
+
+namespace vantor::host {
+
+class HostWindow {
+ public:
+  HostWindow(platform::Platform& platform, RunControl& run);
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  // displayMode 0 framed, 1 full-screen; anything else fails.
+  bool create(int clientWidth, int clientHeight, int displayMode);
+  // Handles at most one waiting message; false only when the quit message
+  // was taken.
+  bool pumpOneMessage();
+  bool resizeClient(int width, int height);
+  bool setTitle(const std::string& sjisText);
+  void destroyWindow();
+  int setCursorShape(int index);
+  void textAdvanceOn() { textAdvance_ = true; }
+  void textAdvanceOff() { textAdvance_ = false; }
+
+  WindowHandle& window() { return window_; }
+  bool active() const { return active_; }
+  bool quitRequested() const { return quitRequested_; }
+  void setQuitRequested() { quitRequested_ = true; }
+  bool textAdvance() const { return textAdvance_; }
+  bool joypadEnabled() const { return joypadEnabled_; }
+  void setJoypadEnabled(bool on) { joypadEnabled_ = on; }
+  bool menuStopsTextAdvance() const { return menuStopsTextAdvance_; }
+  void setMenuStopsTextAdvance(bool on) { menuStopsTextAdvance_ = on; }
+  int clientWidth() const { return clientWidth_; }
+  int clientHeight() const { return clientHeight_; }
+  int mouseX() const { return mouseX_; }
+  int mouseY() const { return mouseY_; }
+  int displayMode() const { return displayMode_; }
+  int cursorShape() const { return cursorShape_; }
+  const std::string& caption() const { return caption_; }
+  const std::string& title() const { return title_; }
+  RunControl& run() { return run_; }
+  // The game image as last presented, kept when the window goes away
+  // (the screenshot at the end of a run); empty before any window existed.
+  platform::Size lastImage(std::vector<uint32_t>& pixels) const {
+    pixels = lastImage_;
+    return lastImageSize_;
+  }
+
+ private:
+  void handle(const platform::Event& event);
+  void confirmQuit();
+
+  platform::Platform& platform_;
+  RunControl& run_;
+  WindowHandle window_;
+  std::string caption_;
+  std::string title_;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  int mouseX_ = 0;
+  int mouseY_ = 0;
+  bool active_ = false;
+  bool quitRequested_ = false;
+  bool textAdvance_ = false;
+  bool joypadEnabled_ = false;
+  bool menuStopsTextAdvance_ = true;
+  bool minimized_ = false;
+  int displayMode_ = 2;
+  int cursorShape_ = 0;
+  std::vector<uint32_t> lastImage_;
+  platform::Size lastImageSize_;
+};
+
+}  // namespace vantor::host

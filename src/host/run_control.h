@@ -1,0 +1,53 @@
+// Why and when a run ends: the first reason wins. Limits from the command
+// line (--max-steps, --max-time) are checked at every command and poll.
+#pragma once
+
+#include <cstdint>
+
+namespace vantor::host {
+
+enum class EndReason : uint8_t {
+  None,
+  InitFailed,
+  CommandFailed,
+  Quit,
+  ScriptExhausted,
+  MaxSteps,
+  MaxTime,
+  Signal,
+};
+
+const char* endReasonName(EndReason reason);
+
+class RunControl {
+ public:
+  RunControl(uint32_t startTick, uint64_t maxSteps, uint64_t maxTimeMs)
+      : startTick_(startTick), maxSteps_(maxSteps), maxTimeMs_(maxTimeMs) {}
+
+  void end(EndReason reason) {
+    if (reason_ == EndReason::None) reason_ = reason;
+  }
+  bool ended() const { return reason_ != EndReason::None; }
+  EndReason reason() const { return reason_; }
+
+  void countStep() { ++steps_; }
+  uint64_t steps() const { return steps_; }
+  uint32_t elapsed(uint32_t nowTick) const { return nowTick - startTick_; }
+
+  // Ends the run when a limit is reached; returns ended().
+  bool checkLimits(uint32_t nowTick) {
+    if (maxSteps_ != 0 && steps_ >= maxSteps_) end(EndReason::MaxSteps);
+    if (maxTimeMs_ != 0 && elapsed(nowTick) >= maxTimeMs_) end(EndReason::MaxTime);
+    return ended();
+  }
+  bool hasTimeLimit() const { return maxTimeMs_ != 0; }
+
+ private:
+  uint32_t startTick_;
+  uint64_t maxSteps_;   // 0: none
+  uint64_t maxTimeMs_;  // 0: none
+  uint64_t steps_ = 0;
+  EndReason reason_ = EndReason::None;
+};
+
+}  // namespace vantor::host

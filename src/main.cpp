@@ -1,0 +1,141 @@
+// vantor36: runs a game from its directory (or from the volumes named by a
+// configuration key), in a window or headless.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/application.h"
+#include "core/end_state.h"
+#include "core/run_options.h"
+#include "platform/backend.h"
+#include "platform/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vantor::core::RunOptions;
+
+std::string absolute(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  fs::path result = fs::absolute(path, ec);
+  return ec ? path : result.lexically_normal().string();
+}
+
+std::string defaultConfigDir() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
+    return (fs::path(xdg) / "vantor36").string();
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return (fs::path(home) / ".config" / "vantor36").string();
+  }
+  return absolute(".vantor36");
+}
+
+std::string programDirectory(const char* argv0) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0, ec);
+  return self.parent_path().string();
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+// The visible image as RGB: black 640 × 400 when nothing was shown.
+bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixels, vantor::platform::Size size) {
+  if (size.width <= 0 || size.height <= 0 || pixels.size() < static_cast<size_t>(size.width * size.height)) {
+    size = {640, 400};
+    return vantor::platform::writeRgbPng(path, size.width, size.height,
+                                         std::vector<uint8_t>(static_cast<size_t>(640 * 400 * 3), 0));
+  }
+  std::vector<uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (uint32_t p : pixels) {
+    rgb.push_back(static_cast<uint8_t>(p >> 16));
+    rgb.push_back(static_cast<uint8_t>(p >> 8));
+    rgb.push_back(static_cast<uint8_t>(p));
+  }
+  return vantor::platform::writeRgbPng(path, size.width, size.height, rgb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  std::optional<RunOptions> parsed = vantor::core::parseRunOptions(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "vantor36: %s\n%s", error.c_str(), vantor::core::usageText());
+    return 2;
+  }
+  RunOptions options = *parsed;
+  if (options.help) {
+    std::fputs(vantor::core::usageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("vantor36 %s\n", options.engine.variant == vantor::core::Variant::V314a ? "3.14a" : "3.14");
+    return 0;
+  }
+  // Paths of ours are fixed before the game directory becomes current.
+  options.scriptPath = absolute(options.scriptPath);
+  options.stateOut = absolute(options.stateOut);
+  options.screenshotOut = absolute(options.screenshotOut);
+  options.configDir = options.configDir.empty() ? defaultConfigDir() : absolute(options.configDir);
+  options.engine.saveDirectory = absolute(options.engine.saveDirectory);
+
+  vantor::platform::BackendOptions backendOptions;
+  backendOptions.configDir = options.configDir;
+  backendOptions.virtualClock = options.virtualClock.value_or(options.headless);
+  backendOptions.scale = options.scale;
+  backendOptions.linearFilter = options.linearFilter;
+  backendOptions.fullScreen = options.engine.fullScreen;
+  backendOptions.scriptPath = options.scriptPath;
+  backendOptions.fontGothic = absolute(options.fontGothic);
+  backendOptions.fontMincho = absolute(options.fontMincho);
+  backendOptions.programDirectory = programDirectory(argv[0]);
+
+  std::unique_ptr<vantor::platform::Backend> backend =
+      options.headless ? vantor::platform::makeHeadlessBackend(backendOptions, error)
+                       : vantor::platform::makeSdlBackend(backendOptions, error);
+  if (!backend) {
+    std::fprintf(stderr, "vantor36: %s\n", error.c_str());
+    if (!options.stateOut.empty()) {
+      writeFile(options.stateOut, "{\"reason\":\"init-failed\",\"steps\":0,\"time_ms\":0,\"message_boxes\":[]}\n");
+    }
+    return 1;
+  }
+  vantor::platform::Platform& platform = backend->platform();
+  vantor::host::RunControl run(platform.clock.ticks(), options.maxSteps, options.maxTimeMs);
+
+  auto inspect = [&](vantor::core::Application* application) {
+    vantor::core::ScenarioDecoder* decoder = application != nullptr ? application->decoder() : nullptr;
+    if (!options.stateOut.empty()) {
+      vantor::core::EndStateInput input;
+      input.run = &run;
+      input.nowTick = platform.clock.ticks();
+      input.decoder = decoder;
+      input.boxes = &backend->boxes();
+      input.codec = &platform.codec;
+      if (!writeFile(options.stateOut, vantor::core::endStateJson(input))) {
+        std::fprintf(stderr, "vantor36: cannot write %s\n", options.stateOut.c_str());
+      }
+    }
+    if (!options.screenshotOut.empty()) {
+      std::vector<uint32_t> pixels;
+      vantor::platform::Size size;
+      if (decoder != nullptr) size = decoder->hostWindow().lastImage(pixels);
+      if (!writeScreenshot(options.screenshotOut, pixels, size)) {
+        std::fprintf(stderr, "vantor36: cannot write %s\n", options.screenshotOut.c_str());
+      }
+    }
+  };
+  return vantor::core::runEntryPoint(platform, run, options.engine, options.commandLine, !options.headless, inspect);
+}

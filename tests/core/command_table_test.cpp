@@ -1,0 +1,41 @@
+#include "core/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace vantor::core {
+namespace {
+
+TEST(CommandTableTest, SlotsFollowTheDispatchTable) {
+  EXPECT_EQ(slotForCommandByte('!'), 4);
+  EXPECT_EQ(slotForCommandByte('{'), 5);
+  EXPECT_EQ(slotForCommandByte('@'), 6);
+  EXPECT_EQ(slotForCommandByte('\\'), 7);
+  EXPECT_EQ(slotForCommandByte(']'), 8);
+  EXPECT_EQ(slotForCommandByte('<'), 9);
+  EXPECT_EQ(slotForCommandByte('>'), 10);
+  EXPECT_EQ(slotForCommandByte('~'), 11);
+  EXPECT_EQ(slotForCommandByte('%'), 12);
+  EXPECT_EQ(slotForCommandByte('#'), 13);
+  EXPECT_EQ(slotForCommandByte('$'), 14);
+  EXPECT_EQ(slotForCommandByte('&'), 15);
+  for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(slotForCommandByte(static_cast<uint8_t>(c)), c - 'A' + 16);
+  for (uint8_t b : {uint8_t('}'), uint8_t('a'), uint8_t('z'), uint8_t('0'), uint8_t(0x7F), uint8_t(0), uint8_t(0x80)}) {
+    EXPECT_EQ(slotForCommandByte(b), -1) << int(b);
+  }
+}
+
+TEST(CommandTableTest, FormsAreUniqueAndBelongToAFamily) {
+  std::set<std::pair<char, int>> seen;
+  for (const auto& form : commandForms()) {
+    EXPECT_TRUE(seen.insert({form.letter, form.sub}).second) << form.letter << " " << form.sub;
+    EXPECT_GE(slotForCommandByte(static_cast<uint8_t>(form.letter)), 4) << form.letter;
+    EXPECT_EQ(form.sub >= 0, takesSubcommand(form.letter)) << form.letter;
+    EXPECT_FALSE(form.effect.empty());
+    for (char op : form.operands) EXPECT_NE(std::string_view("bwaevVuUs*").find(op), std::string_view::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vantor::core

@@ -1,0 +1,49 @@
+// A headless engine for command tests: a decoder reading bytes given by
+// the test instead of a scenario set.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/configuration.h"
+#include "core/scenario_decoder.h"
+#include "host/run_control.h"
+#include "platform/backend.h"
+
+namespace vantor::testing {
+
+class DecoderFixture {
+ public:
+  explicit DecoderFixture(const std::string& script = "");
+  ~DecoderFixture();
+
+  // Makes `bytes` the current page (number 1) and reads from `position`.
+  void load(std::vector<uint8_t> bytes, int32_t position = 8);
+  // Runs until a command ends the run or `limit` commands have run;
+  // returns the number of commands that succeeded.
+  int run(int limit = 10000);
+  // Runs exactly one command.
+  bool step();
+
+  core::ScenarioDecoder& decoder() { return *decoder_; }
+  core::ScenarioReader& reader() { return decoder_->reader(); }
+  uint16_t var(uint16_t n) { return reader().variables().get({0, n}); }
+  void setVar(uint16_t n, uint16_t value) { reader().variables().set({0, n}, value); }
+  platform::Platform& platform() { return backend_->platform(); }
+  host::RunControl& runControl() { return *run_; }
+
+ private:
+  std::filesystem::path configDir_;
+  std::unique_ptr<platform::Backend> backend_;
+  std::unique_ptr<host::RunControl> run_;
+  std::unique_ptr<archive::Configuration> configuration_;
+  std::unique_ptr<core::ScenarioDecoder> decoder_;
+  std::vector<uint8_t> page_;
+};
+
+// Page bytes: the 8-byte header (start position 8) followed by `body`.
+std::vector<uint8_t> page(std::initializer_list<uint8_t> body);
+
+}  // namespace vantor::testing
