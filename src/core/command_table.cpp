@@ -59,6 +59,11 @@ constexpr CommandForm kForms[] = {
     {'%', -1, "e", "page call to page e + 1; 0 returns"},
     {'&', -1, "e", "continue at the start of page e + 1"},
     {'O', -1, "", "end the run"},
+    {'U', 'C', "be", "b 0: drop every call and empty the stack; 1: drop n subroutine calls; 2: drop n page calls"},
+    {'U', 'D', "e", "n 0: empty the stack and restart at page 1; 1: return from the current page call"},
+    {'U', 'G', "Ve", "pop n saved values into v + n - 1 down to v"},
+    {'U', 'R', "V", "v..v+5 = 0, page depth, return depth, saved variables, returns in page call, variables in frame"},
+    {'U', 'S', "Ve", "save the n variables from v on the call stack"},
 };
 
 constexpr std::array<int8_t, 256> makeSlotTable() {

@@ -55,6 +55,9 @@ class ScenarioDecoder : public DecoderBase {
   bool commandPageJump() override;
   bool commandO() override;
 
+  // Call-stack control ('U').
+  bool commandU() override;
+
   // Commands whose families this build does not have yet.
   bool commandMenu() override { return notBuilt(']'); }
   bool commandDataPointer() override { return notBuilt('#'); }
@@ -78,7 +81,6 @@ class ScenarioDecoder : public DecoderBase {
   bool commandR() override { return notBuilt('R'); }
   bool commandS() override { return notBuilt('S'); }
   bool commandT() override { return notBuilt('T'); }
-  bool commandU() override { return notBuilt('U'); }
   bool commandV() override { return notBuilt('V'); }
   bool commandW() override { return notBuilt('W'); }
   bool commandX() override { return notBuilt('X'); }

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and plays the demo game: in a window
+# when there is a display, otherwise headless with a script.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+vantor_install "${VANTOR_PACKAGES_RUN[@]}"
+VANTOR_BENCH_FLAG=(-DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF)
+vantor_build "$VANTOR_ROOT/build" "${VANTOR_BENCH_FLAG[@]}"
+
+build="$VANTOR_ROOT/build"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/vantor36" "$@" "$build/demo-game"
+fi
+
+echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): playing the demo headless."
+"$build/vantor36" --headless --script "$VANTOR_ROOT/demo/demo.script" \
+  --max-steps 100000 \
+  --state-out "$build/demo-state.json" --screenshot-out "$build/demo-screenshot.png" \
+  "$@" "$build/demo-game"
+echo "End state:  $build/demo-state.json"
+echo "Screenshot: $build/demo-screenshot.png"

@@ -1,0 +1,85 @@
+// Call-stack control: 'UC', 'UD', 'UG', 'UR', 'US' ('UP' comes with the
+// system commands).
+#include "core/scenario_decoder.h"
+
+namespace vantor::core {
+
+bool ScenarioDecoder::commandU() {
+  auto restore = [this](uint16_t p, uint16_t i, uint16_t v) { writeBack(p, i, v); };
+  uint8_t sub = reader_.readByte();
+  VariableAddress v;
+  switch (sub) {
+    case 'C': {
+      uint8_t b = reader_.readByte();
+      auto n = static_cast<int32_t>(reader_.evaluate());
+      if (b == 0) {
+        callStack_.dropPageCalls(-1, restore);
+        callStack_.assign(nullptr, 0);
+      } else if (b == 1) {
+        callStack_.dropSubroutines(n, restore);
+      } else if (b == 2) {
+        callStack_.dropPageCalls(n, restore);
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case 'D': {
+      uint16_t n = reader_.evaluate();
+      if (reader_.overrun()) return false;
+      if (n == 0) {
+        callStack_.dropPageCalls(-1, restore);
+        callStack_.assign(nullptr, 0);
+        reader_.loadPage(1);
+        return true;
+      }
+      if (n != 1) return false;
+      callStack_.dropSubroutines(-1, restore);
+      uint16_t page = 0;
+      int32_t position = 0;
+      if (!callStack_.popPageCall(page, position)) return false;
+      if (!reader_.loadPage(page)) return false;
+      reader_.setPosition(position);
+      return true;
+    }
+    case 'G': {
+      if (!reader_.readVariableWithEnd(true, v)) return false;
+      uint16_t n = reader_.evaluate();
+      for (uint16_t k = n; k > 0; --k) {
+        uint16_t page, index, value;
+        if (!callStack_.popSavedVariable(page, index, value)) return false;
+        reader_.variables().set({v.page, static_cast<uint16_t>(v.index + k - 1)}, value);
+      }
+      return true;
+    }
+    case 'R': {
+      if (!reader_.readVariableWithEnd(true, v)) return false;
+      const int32_t values[] = {0,
+                                callStack_.pageDepth(),
+                                callStack_.returnDepth(),
+                                callStack_.savedVariables(),
+                                callStack_.returnsInPageCall(),
+                                callStack_.variablesInFrame()};
+      for (int k = 0; k < 6; ++k) {
+        reader_.variables().set({v.page, static_cast<uint16_t>(v.index + k)}, static_cast<uint16_t>(values[k]));
+      }
+      return true;
+    }
+    case 'S': {
+      if (!reader_.readVariableWithEnd(true, v)) return false;
+      uint16_t n = reader_.evaluate();
+      for (uint16_t k = 0; k < n; ++k) {
+        VariableAddress at{v.page, static_cast<uint16_t>(v.index + k)};
+        // More saved variables than the stack holds end the run.
+        if (!callStack_.pushSavedVariable(at.page, at.index, reader_.variables().get(at))) return false;
+      }
+      return true;
+    }
+    case 'P':
+      return notBuilt('U');
+    default:
+      return false;
+  }
+}
+
+}  // namespace vantor::core
