@@ -12,3 +12,4 @@
 #include "archive/configuration.h"
 #include "archive/discovery.h"
 #include "archive/resource_kind.h"
+#include "archive/volume_format.h"

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/resource_kind.h"
@@ -36,11 +38,24 @@ class ArchiveSet {
   bool preloadWithRetry(int32_t entry);
   bool unstageWithRetry(int32_t entry);
 
+  // The private folder holding the staged copies ("QuillVantor_<kind>.XXXXXX"
+  // under the temporary path), made at the first stage; empty before.
+  std::string stagingFolder() const;
+
  protected:
+  // Called by close(): a cache built on the set lets its nodes go.
+  virtual void dropCachedEntries() {}
+
   platform::Platform& platform_;
 
  private:
   struct State;
+  bool inRange(int32_t entry) const;
+  bool loadLinkMap(uint8_t volume, int32_t records);
+  std::string stagedPath(int32_t entry) const;
+  bool deleteStagedFile(int32_t entry);
+  bool withRetry(const std::function<bool()>& attempt, const char* question);
+
   std::unique_ptr<State> state_;
 };
 
@@ -57,6 +72,9 @@ class CachedArchiveSet : public ArchiveSet {
   size_t cachedCount() const;
   int64_t cachedBytes() const;
 
+ protected:
+  void dropCachedEntries() override;
+
  private:
   struct Node {
     int32_t entry;
@@ -64,6 +82,8 @@ class CachedArchiveSet : public ArchiveSet {
   };
   int32_t budget_;
   std::list<Node> nodes_;  // least recently used first
+  std::unordered_map<int32_t, std::list<Node>::iterator> index_;
+  int64_t cachedBytes_ = 0;
 };
 
 }  // namespace vantor::archive

@@ -14,6 +14,14 @@ namespace vantor::archive {
 inline constexpr const char* kEngineKey = "Software\\Quillmark\\Vantor35";
 inline constexpr const char* kMixerKey = "Software\\Quillmark\\Vantor35\\Mixer";
 inline constexpr const char* kNetworkKey = "Software\\Quillmark\\Vantor35\\Network";
+// Parent of the keys named by the configuration switch.
+inline constexpr const char* kGameKeyParent = "Software\\Quillmark\\";
+// "ﾌﾙｽｸﾘｰﾝ" in half-width katakana.
+inline constexpr const char* kFullScreenValue = "\xcc\xd9\xbd\xb8\xd8\xb0\xdd";
+inline constexpr const char* kMixerValues[3] = {"LINE", "AUX", "MIC"};
+inline constexpr const char* kNetworkAddressValue = "IPAddress";
+// A volume name is read into a buffer of this many bytes, its end included.
+inline constexpr size_t kVolumeNameBuffer = 512;
 
 class Configuration {
  public:

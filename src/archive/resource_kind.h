@@ -30,4 +30,9 @@ struct KindInfo {
 
 const KindInfo& kindInfo(ResourceKind kind);
 
+// The letter of volume `volume` (1..26): 'A'..'Z'.
+char volumeLetter(int volume);
+// Fills a name pattern: "%c" becomes the volume's letter, "%s" the prefix.
+std::string formatVolumeName(std::string_view pattern, std::string_view prefix, int volume);
+
 }  // namespace vantor::archive

@@ -16,6 +16,7 @@ enum class OpenMode : uint8_t {
   Read,       // existing file, reading
   Write,      // create or truncate, writing
   ReadWrite,  // existing file, reading and writing
+  CreateNew,  // a new file, writing; fails when the name exists
 };
 
 class File {

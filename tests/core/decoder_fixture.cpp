@@ -1,6 +1,8 @@
 #include "tests/core/decoder_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 namespace vantor::testing {
@@ -42,8 +44,9 @@ int DecoderFixture::run(int limit) {
 }
 
 std::vector<uint8_t> page(std::initializer_list<uint8_t> body) {
-  std::vector<uint8_t> bytes = {0, 0, 0, 0, 8, 0, 0, 0};
-  bytes.insert(bytes.end(), body);
+  std::vector<uint8_t> bytes(8 + body.size(), 0);
+  bytes[4] = 8;
+  std::copy(body.begin(), body.end(), bytes.begin() + 8);
   return bytes;
 }
 

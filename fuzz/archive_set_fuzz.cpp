@@ -1,0 +1,57 @@
+// Archive volumes from arbitrary bytes: the input is written as volumes 1
+// and 2 of a set, which is then sized, read and fetched entry by entry, and
+// parsed by the volume reader.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/archive_set.h"
+#include "archive/volume_format.h"
+#include "tests/archive/archive_test_platform.h"
+
+namespace {
+
+constexpr int32_t kEntriesTried = 48;
+
+void writeVolume(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static vantor::testing::ArchiveTestPlatform env;
+  writeVolume(env.game() / "ADISK.QRC", data, size);
+  writeVolume(env.game() / "BDISK.QRC", data, size);
+
+  vantor::archive::VolumeNameTable names;
+  names[1] = (env.game() / "ADISK.QRC").string();
+  names[2] = (env.game() / "BDISK.QRC").string();
+  vantor::archive::CachedArchiveSet set(env.platform(), 1 << 16);
+  if (set.open(names, "SNR", vantor::archive::kEntryLimit)) {
+    std::vector<uint8_t> buffer;
+    for (int32_t entry = 0; entry <= kEntriesTried; ++entry) {
+      const uint32_t length = set.entrySize(entry);
+      buffer.assign(length, 0);
+      set.readEntry(entry, buffer.data(), length);
+      set.fetch(entry, entry % 3 != 0);
+      set.cachedSize(entry);
+    }
+    set.preload(1);
+    set.stage(2);
+    set.entrySize(2);
+    set.close();
+  }
+
+  std::vector<std::vector<uint8_t>> volumes{std::vector<uint8_t>(data, data + size)};
+  vantor::archive::VolumeSet parsed;
+  std::string error;
+  if (vantor::archive::readVolumes(volumes, parsed, error)) {
+    std::vector<std::vector<uint8_t>> written;
+    vantor::archive::writeVolumes(parsed, written, error);
+  }
+  return 0;
+}

@@ -1,0 +1,339 @@
+#include "archive/archive_set.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <iterator>
+#include <new>
+
+#include "archive/archive_messages.h"
+#include "archive/volume_format.h"
+
+namespace vantor::archive {
+namespace {
+
+constexpr int kAttempts = 3;
+
+uint32_t u24(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8 | static_cast<uint32_t>(bytes[2]) << 16; }
+
+uint32_t u32(const uint8_t* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// Reads exactly `size` bytes at `offset`.
+bool readAt(platform::File& file, int64_t offset, void* buffer, size_t size) {
+  return file.seek(offset) && file.read(buffer, size) == size;
+}
+
+// Where entry k of a volume begins: the sector named by pointer k.
+bool entryStart(platform::File& file, uint16_t pointerIndex, int64_t& start) {
+  if (pointerIndex < 1 || pointerIndex > kMaxPointerIndex) return false;
+  uint8_t pointer[3];
+  if (!readAt(file, int64_t{3} * pointerIndex, pointer, sizeof pointer)) return false;
+  start = static_cast<int64_t>(u24(pointer)) * kSectorSize;
+  return true;
+}
+
+}  // namespace
+
+struct ArchiveSet::State {
+  struct Resident {
+    std::vector<uint8_t> data;
+    bool present = false;
+  };
+
+  int32_t limit = 0;
+  std::vector<LinkRecord> map;  // index = entry number
+  uint8_t loadedVolume = 0;
+  VolumeNameTable names;
+  std::array<std::string, kVolumeCount + 1> nativePaths;  // resolved names, filled on use
+  std::vector<int32_t> stagedSizes;
+  std::vector<Resident> residents;
+  std::string folderPrefix;  // "QuillVantor_" + the kind's folder name
+  std::string folder;        // the private folder, once made
+
+  std::unique_ptr<platform::File> openVolume(platform::Files& files, uint8_t volume) {
+    if (volume < 1 || volume > kVolumeCount || names[volume].empty()) return nullptr;
+    std::string& path = nativePaths[volume];
+    if (!path.empty()) {
+      if (auto file = files.open(path, platform::OpenMode::Read)) return file;
+    }
+    // The file may have appeared, or changed case, since it was resolved.
+    path = files.resolveGameName(names[volume]);
+    return files.open(path, platform::OpenMode::Read);
+  }
+};
+
+ArchiveSet::ArchiveSet(platform::Platform& platform) : platform_(platform) {}
+
+ArchiveSet::~ArchiveSet() { close(); }
+
+bool ArchiveSet::isOpen() const { return state_ != nullptr; }
+
+bool ArchiveSet::inRange(int32_t entry) const {
+  return state_ && entry >= 1 && entry <= kEntryLimit && entry < state_->limit;
+}
+
+bool ArchiveSet::open(const VolumeNameTable& names, std::string_view tempFolderName, int32_t limit) {
+  if (state_ || names[1].empty()) return false;
+  if (limit <= 0 || limit > kEntryLimit + 1) return false;
+  auto state = std::make_unique<State>();
+  state->limit = limit;
+  for (int v = 1; v <= kVolumeCount; ++v) state->names[v] = names[v];
+  state_ = std::move(state);
+  try {
+    if (!loadLinkMap(1, limit)) {
+      state_.reset();
+      return false;
+    }
+    state_->stagedSizes.assign(static_cast<size_t>(limit), 0);
+    state_->residents.resize(static_cast<size_t>(limit));
+  } catch (const std::bad_alloc&) {
+    state_.reset();
+    return false;
+  }
+  if (platform_.files.tempPath().empty()) {
+    state_.reset();
+    return false;
+  }
+  // The private folder itself is made at the first stage.
+  state_->folderPrefix = "QuillVantor_" + std::string(tempFolderName);
+  return true;
+}
+
+bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
+  auto file = state_->openVolume(platform_.files, volume);
+  if (!file) return false;
+  uint8_t pointer[3];
+  if (!readAt(*file, 0, pointer, sizeof pointer)) return false;
+  const int64_t start = static_cast<int64_t>(u24(pointer)) * kSectorSize;
+  const int64_t fileSize = file->size();
+  std::vector<uint8_t> raw(static_cast<size_t>(records) * 3, 0);
+  size_t got = 0;
+  if (fileSize > start) {
+    if (!file->seek(start)) return false;
+    got = file->read(raw.data(), raw.size());
+  }
+  auto& map = state_->map;
+  if (map.size() < static_cast<size_t>(records) + 1) map.resize(static_cast<size_t>(records) + 1);
+  for (int32_t i = 0; i < records; ++i) {
+    LinkRecord record;
+    // Records beyond the end of the file are absent.
+    if (static_cast<size_t>(i) * 3 + 3 <= got) {
+      record.volume = raw[static_cast<size_t>(i) * 3];
+      record.pointerIndex = static_cast<uint16_t>(raw[i * 3 + 1] | raw[i * 3 + 2] << 8);
+    }
+    map[static_cast<size_t>(i) + 1] = record;
+  }
+  state_->loadedVolume = volume;
+  return true;
+}
+
+uint32_t ArchiveSet::entrySize(int32_t entry) {
+  if (!inRange(entry)) return 0;
+  const State::Resident& resident = state_->residents[entry];
+  if (resident.present) return static_cast<uint32_t>(resident.data.size());
+  if (state_->stagedSizes[entry] > 0) return static_cast<uint32_t>(state_->stagedSizes[entry]);
+
+  LinkRecord record = state_->map[entry];
+  auto file = state_->openVolume(platform_.files, record.volume);
+  if (record.volume == 0 || !file) return 0;
+  if (record.volume != state_->loadedVolume) {
+    try {
+      if (!loadLinkMap(record.volume, kEntryLimit)) return 0;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    record = state_->map[entry];
+  }
+  int64_t start = 0;
+  uint8_t lengths[8];
+  if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, lengths, sizeof lengths)) return 0;
+  const uint32_t headerLength = u32(lengths);
+  const uint32_t dataLength = u32(lengths + 4);
+  // A header shorter than its own two fields, or data running past the end
+  // of the file, marks a damaged entry: nothing is allocated for it.
+  if (headerLength < kEntryHeaderSize) return 0;
+  const int64_t fileSize = file->size();
+  if (fileSize < 0 || start + headerLength + int64_t{dataLength} > fileSize) return 0;
+  return dataLength;
+}
+
+bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
+  if (!inRange(entry) || (!buffer && size > 0)) return false;
+  const State::Resident& resident = state_->residents[entry];
+  if (resident.present) {
+    if (size > resident.data.size()) return false;
+    std::copy_n(resident.data.begin(), size, buffer);
+    return true;
+  }
+  if (state_->stagedSizes[entry] > 0) {
+    if (auto staged = platform_.files.open(stagedPath(entry), platform::OpenMode::Read)) {
+      return staged->read(buffer, size) == size;
+    }
+  }
+  const LinkRecord record = state_->map[entry];
+  auto file = state_->openVolume(platform_.files, record.volume);
+  if (!file) return false;
+  int64_t start = 0;
+  uint8_t header[4];
+  if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, header, sizeof header)) return false;
+  const uint32_t headerLength = u32(header);
+  if (headerLength < kEntryHeaderSize) return false;
+  return readAt(*file, start + headerLength, buffer, size);
+}
+
+bool ArchiveSet::preload(int32_t entry) {
+  if (!inRange(entry)) return false;
+  State::Resident& resident = state_->residents[entry];
+  if (resident.present) return true;
+  const uint32_t size = entrySize(entry);
+  if (size == 0) return false;
+  try {
+    std::vector<uint8_t> data(size);
+    if (!readEntry(entry, data.data(), size)) return false;
+    resident.data = std::move(data);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  resident.present = true;
+  return true;
+}
+
+std::string ArchiveSet::stagedPath(int32_t entry) const {
+  return state_->folder + "/temp" + std::to_string(entry) + ".qtm";
+}
+
+bool ArchiveSet::stage(int32_t entry) {
+  if (!inRange(entry)) return false;
+  if (state_->stagedSizes[entry] > 0) return true;
+  const uint32_t size = entrySize(entry);
+  if (size == 0 || size > static_cast<uint32_t>(INT32_MAX)) return false;
+  std::vector<uint8_t> data;
+  try {
+    data.resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!readEntry(entry, data.data(), size)) return false;
+  platform::Files& files = platform_.files;
+  if (state_->folder.empty()) {
+    state_->folder = files.makePrivateTempDirectory(state_->folderPrefix);
+    if (state_->folder.empty()) return false;
+  }
+  const std::string path = stagedPath(entry);
+  bool written = false;
+  if (auto file = files.open(path, platform::OpenMode::Write)) {
+    written = file->write(data.data(), size) == size && file->size() == int64_t{size};
+  }
+  if (!written) {
+    files.remove(path);
+    return false;
+  }
+  state_->stagedSizes[entry] = static_cast<int32_t>(size);
+  return true;
+}
+
+bool ArchiveSet::deleteStagedFile(int32_t entry) {
+  const std::string path = stagedPath(entry);
+  // A copy that is already gone counts as deleted.
+  return platform_.files.remove(path) || !platform_.files.exists(path);
+}
+
+bool ArchiveSet::unstage(int32_t entry) {
+  if (!inRange(entry)) return false;
+  if (state_->stagedSizes[entry] == 0) return true;
+  if (!deleteStagedFile(entry)) return false;
+  state_->stagedSizes[entry] = 0;
+  return true;
+}
+
+bool ArchiveSet::isStaged(int32_t entry) const { return inRange(entry) && state_->stagedSizes[entry] > 0; }
+
+std::string ArchiveSet::stagingFolder() const { return state_ ? state_->folder : std::string(); }
+
+bool ArchiveSet::withRetry(const std::function<bool()>& attempt, const char* question) {
+  for (;;) {
+    for (int i = 0; i < kAttempts; ++i) {
+      if (attempt()) return true;
+    }
+    const auto answer = platform_.dialogs.messageBox(question, std::string(kRetryCaption), platform::BoxButtons::YesNo);
+    if (answer != platform::BoxAnswer::Yes) return false;
+  }
+}
+
+bool ArchiveSet::stageWithRetry(int32_t entry) {
+  return withRetry([&] { return stage(entry); }, kStageFailedQuestion);
+}
+
+bool ArchiveSet::preloadWithRetry(int32_t entry) {
+  return withRetry([&] { return preload(entry); }, kPreloadFailedQuestion);
+}
+
+bool ArchiveSet::unstageWithRetry(int32_t entry) {
+  return withRetry([&] { return unstage(entry); }, kUnstageFailedQuestion);
+}
+
+void ArchiveSet::close() {
+  dropCachedEntries();
+  if (!state_) return;
+  for (int32_t entry = 1; entry < state_->limit; ++entry) {
+    if (state_->stagedSizes[entry] == 0) continue;
+    // No leaves the file behind and goes on with the next.
+    withRetry([&] { return deleteStagedFile(entry); }, kUnstageFailedQuestion);
+  }
+  if (!state_->folder.empty()) platform_.files.removeDirectory(state_->folder);
+  state_.reset();
+}
+
+CachedArchiveSet::CachedArchiveSet(platform::Platform& platform, int32_t budget)
+    : ArchiveSet(platform), budget_(budget) {}
+
+CachedArchiveSet::~CachedArchiveSet() { close(); }
+
+void CachedArchiveSet::dropCachedEntries() {
+  nodes_.clear();
+  index_.clear();
+  cachedBytes_ = 0;
+}
+
+const uint8_t* CachedArchiveSet::fetch(int32_t entry, bool evict) {
+  if (auto found = index_.find(entry); found != index_.end()) {
+    nodes_.splice(nodes_.end(), nodes_, found->second);
+    return found->second->data.data();
+  }
+  const uint32_t size = entrySize(entry);
+  if (size == 0) return nullptr;
+  if (evict) {
+    // An entry larger than the budget empties the cache.
+    while (cachedBytes_ > int64_t{budget_} - size && !nodes_.empty()) {
+      cachedBytes_ -= static_cast<int64_t>(nodes_.front().data.size());
+      index_.erase(nodes_.front().entry);
+      nodes_.pop_front();
+    }
+  }
+  Node node{entry, {}};
+  try {
+    node.data.resize(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!readEntry(entry, node.data.data(), size)) return nullptr;
+  nodes_.push_back(std::move(node));
+  index_[entry] = std::prev(nodes_.end());
+  cachedBytes_ += size;
+  return nodes_.back().data.data();
+}
+
+uint32_t CachedArchiveSet::cachedSize(int32_t entry) {
+  if (auto found = index_.find(entry); found != index_.end()) {
+    return static_cast<uint32_t>(found->second->data.size());
+  }
+  return entrySize(entry);
+}
+
+size_t CachedArchiveSet::cachedCount() const { return nodes_.size(); }
+
+int64_t CachedArchiveSet::cachedBytes() const { return cachedBytes_; }
+
+}  // namespace vantor::archive

@@ -1,0 +1,48 @@
+// The message queue of a headless run: what the script posts (Close,
+// pointer moves and buttons; keys are state, see HeadlessInput), the quit
+// message, Signal for SIGINT/SIGTERM or a deadlock of the virtual clock,
+// and ScriptExhausted.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/headless/script.h"
+#include "platform/headless/signal_watch.h"
+
+namespace vantor::platform {
+
+class HeadlessEvents final : public EventPump {
+ public:
+  // `deadlocked` (may be empty) tells whether the virtual clock found every
+  // thread stuck; `signals` may be null.
+  HeadlessEvents(Clock& clock, SignalWatch* signals, std::function<bool()> deadlocked);
+  void setScript(ScriptPlayer* script) { script_ = script; }
+
+  bool poll(Event& out) override;
+  // Blocks in engine time while the script still has timed actions;
+  // when nothing more can arrive, returns EventType::ScriptExhausted.
+  Event waitEvent() override;
+  void postQuit() override;
+  // Advances the clock by 1 ms (a sleep of the main thread, so the other
+  // engine threads run first), then lets the script act.
+  void idlePoll() override;
+  void playerWait(bool waiting) override;
+
+  // Queues an event; any thread.
+  void post(const Event& event);
+
+ private:
+  Clock& clock_;
+  SignalWatch* signals_;
+  std::function<bool()> deadlocked_;
+  ScriptPlayer* script_ = nullptr;
+  bool deadlockReported_ = false;
+  std::mutex mutex_;
+  std::deque<Event> queue_;
+};
+
+}  // namespace vantor::platform

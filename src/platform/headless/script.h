@@ -1,0 +1,120 @@
+// The input script of a headless run: parsing, and the player that acts it
+// out in engine time.
+//
+// One action a line; '#' at the start of a line or after a blank starts a
+// comment. `text` and `file` take the rest of the line (trimmed, up to a
+// comment), or a double-quoted string in which \" and \\ stand for " and \.
+//
+//   key NAME [MS] | press NAME [MS] | down NAME | up NAME | wait MS
+//   mouse X Y | click X Y [left|right] | text STRING | number N
+//   network create | network join A.B.C.D | file PATH | cancel
+//   answer ok|yes|no | close | quit
+//
+// Timing: see ScriptPlayer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "platform/headless/input.h"
+
+namespace vantor::platform {
+
+enum class ActionType : uint8_t {
+  Key, Press, Down, Up, Wait, Mouse, Click, Text, Number, Network, File, Cancel, Answer, Close, Quit,
+};
+
+struct ScriptAction {
+  ActionType type = ActionType::Wait;
+  int line = 0;
+  uint16_t vk = 0;          // Key, Press, Down, Up, Click (the button)
+  uint32_t ms = 0;          // Key, Press, Click: hold time; Wait: duration
+  int x = 0, y = 0;         // Mouse, Click
+  std::string text;         // Text, File (UTF-8)
+  int64_t number = 0;       // Number
+  bool create = false;      // Network: create, else join `address`
+  std::array<uint8_t, 4> address{};
+  BoxAnswer answer = BoxAnswer::Ok;  // Answer
+};
+
+inline constexpr uint32_t kDefaultHoldMs = 50;
+
+// Windows virtual-key code of a script key name; nullopt when unknown.
+std::optional<uint16_t> virtualKeyFromName(std::string_view name);
+
+// Parses a whole script. On a syntax error returns nullopt and sets
+// `error` to "NAME:LINE: what is wrong".
+std::optional<std::vector<ScriptAction>> parseScript(std::string_view text, const std::string& name, std::string& error);
+
+// Kinds of input dialog a script action may answer.
+enum class InputKind : uint8_t { Text, Number, Network, File };
+
+struct InputReply {
+  enum Outcome : uint8_t { Answered, Cancelled, Exhausted } outcome = Cancelled;
+  const ScriptAction* action = nullptr;  // the answering action (Answered)
+};
+
+// Acts the script out. Main thread only, except where noted.
+//
+// Actions run one after another. `wait MS` ends MS ms after the script
+// reaches it; down/up/mouse/close/quit act at once; press/key/click press
+// at once (key: once the engine is in a player wait), release after their
+// hold time and finish when an input poll has seen the release. `close`
+// posts Close; `quit` posts Close and makes the next Yes/No box answer Yes.
+// When the script is used up and the engine enters a player wait (or is in
+// one when a final `wait` ends), ScriptExhausted is posted, once.
+class ScriptPlayer {
+ public:
+  using Post = std::function<void(const Event&)>;
+  ScriptPlayer(std::vector<ScriptAction> actions, Clock& clock, HeadlessInput& input, Post post);
+
+  // When the engine pumps (between commands), at an input poll (after the
+  // clock moved), and when it enters or leaves a player wait.
+  void onPump() { run(Moment::Pump); }
+  void onInputPoll() { run(Moment::InputPoll); }
+  void onPlayerWait(bool waiting);
+
+  // A message box opened: the answer the script gives it.
+  BoxAnswer answerBox(BoxButtons buttons);
+  // An input dialog of `kind` opened: what answers it.
+  InputReply answerInput(InputKind kind);
+
+  bool usedUp() const { return next_ >= actions_.size(); }
+  // True when the current action is waiting only for time to pass.
+  bool waitingForTime() const;
+  size_t position() const { return next_; }
+
+ private:
+  enum class Moment : uint8_t { Pump, InputPoll, PlayerWait, Dialog };
+  enum class Phase : uint8_t { NotReached, Reached, Held, Released };
+  void run(Moment moment);
+  bool step(Moment moment);  // false when the current action cannot go on now
+  void finish();
+  void setKey(uint16_t vk, bool down);
+  bool due(uint32_t deadline) const;
+  void exhausted();
+
+  std::vector<ScriptAction> actions_;
+  Clock& clock_;
+  HeadlessInput& input_;
+  Post post_;
+  size_t next_ = 0;
+  Phase phase_ = Phase::NotReached;
+  uint32_t reachedAt_;     // when the current action became current
+  uint32_t deadline_ = 0;  // Wait: its end; Held: the release time
+  bool inPlayerWait_ = false;
+  bool quitPending_ = false;
+  bool exhaustedPosted_ = false;
+  ActionType lastFinished_ = ActionType::Wait;
+};
+
+}  // namespace vantor::platform

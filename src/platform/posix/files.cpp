@@ -1,0 +1,175 @@
+#include "platform/posix/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/posix/case_match.h"
+
+namespace vantor::platform {
+namespace {
+
+class PosixFile final : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+
+  size_t read(void* buffer, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+  size_t write(const void* buffer, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+  bool seek(int64_t offset) override { return offset >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset; }
+  int64_t tell() override { return ::lseek(fd_, 0, SEEK_CUR); }
+  int64_t size() override {
+    struct stat info;
+    return ::fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+  }
+  // There is no user-space buffer: flushing makes the data durable.
+  bool flush() override { return ::fsync(fd_) == 0; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> PosixFiles::open(const std::string& path, OpenMode mode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
+    case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+  }
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+bool PosixFiles::exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool PosixFiles::isDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PosixFiles::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool PosixFiles::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool PosixFiles::makeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+bool PosixFiles::removeDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+std::vector<std::string> PosixFiles::list(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::string PosixFiles::currentDirectory() {
+  std::string buffer(256, '\0');
+  while (!::getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+bool PosixFiles::changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+std::string PosixFiles::tempPath() {
+  const char* env = std::getenv("TMPDIR");
+  std::string path = env && env[0] == '/' && isDirectory(env) ? std::string(env) : std::string("/tmp");
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+std::string PosixFiles::makePrivateTempDirectory(const std::string& prefix) {
+  if (prefix.find('/') != std::string::npos) return {};
+  std::string templ = tempPath() + prefix + ".XXXXXX";
+  if (!::mkdtemp(templ.data())) return {};
+  return templ;
+}
+
+std::optional<uint64_t> PosixFiles::freeSpace(const std::string& path) {
+  struct statvfs info;
+  if (::statvfs(path.empty() ? "." : path.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+std::string PosixFiles::resolveGameName(std::string_view sjisName) {
+  // Bytes with no Unicode form are kept as they are: they can still name
+  // a file whose name was copied byte for byte.
+  const std::string native = codec_.toUtf8(sjisName, [](std::string& out, uint8_t byte) { out += static_cast<char>(byte); });
+  std::string result;
+  std::string directory;  // where the next part is looked up; "" = current directory
+  bool searchable = true;
+  size_t pos = 0;
+  if (!native.empty() && (native[0] == '/' || native[0] == '\\')) {
+    result = "/";
+    directory = "/";
+    pos = 1;
+  }
+  bool first = true;
+  while (pos <= native.size()) {
+    size_t end = native.find_first_of("\\/", pos);
+    if (end == std::string::npos) end = native.size();
+    std::string part = native.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty()) {
+      if (end == native.size() && !first) result += '/';  // a trailing separator stays
+      if (end == native.size()) break;
+      continue;
+    }
+    if (searchable && part != "." && part != "..") {
+      if (auto found = findEntryIgnoringCase(directory, part)) part = *found;
+      else searchable = false;
+    }
+    if (!first && result.back() != '/') result += '/';
+    result += part;
+    directory = result;
+    first = false;
+  }
+  return result;
+}
+
+}  // namespace vantor::platform

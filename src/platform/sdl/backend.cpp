@@ -1,0 +1,99 @@
+// The SDL backend: a real window, the system clock and the POSIX pieces.
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/logged_dialogs.h"
+#include "platform/posix/codec.h"
+#include "platform/posix/files.h"
+#include "platform/posix/instance_lock.h"
+#include "platform/posix/process.h"
+#include "platform/posix/real_clock.h"
+#include "platform/posix/registry_file.h"
+#include "platform/posix/thread_sync.h"
+#include "platform/sdl/dialogs.h"
+#include "platform/sdl/events.h"
+#include "platform/sdl/signals.h"
+#include "platform/sdl/window.h"
+
+namespace vantor::platform {
+namespace {
+
+// SDL's video subsystem for the life of the backend.
+class SdlSession {
+ public:
+  SdlSession() = default;
+  ~SdlSession() {
+    if (started_) SDL_Quit();
+  }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+
+  bool start(std::string& error) {
+    // SIGINT and SIGTERM are ours (they end the run, not ask to quit).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing the window is the close box (Close), never a quit by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot open the display (") + SDL_GetError() +
+              "); set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
+      return false;
+    }
+    started_ = true;
+    return true;
+  }
+
+ private:
+  bool started_ = false;
+};
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend(std::unique_ptr<SdlSession> session, const BackendOptions& options)
+      : session_(std::move(session)),
+        files_(codec_),
+        config_(options.configDir, codec_),
+        process_(options.programDirectory),
+        window_(codec_, SdlWindowOptions{options.scale, options.linearFilter, options.fullScreen}),
+        pump_(window_, clock_),
+        sdlDialogs_(window_, pump_, codec_, options.fontGothic),
+        dialogs_(sdlDialogs_, codec_),
+        platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_} {}
+
+  bool codecValid() const { return codec_.valid(); }
+  Platform& platform() override { return platform_; }
+  const std::vector<BoxRecord>& boxes() const override { return dialogs_.records(); }
+
+ private:
+  std::unique_ptr<SdlSession> session_;  // first in, last out
+  SignalTrap signals_;
+  RealClock clock_;
+  ThreadSync sync_;
+  IconvCodec codec_;
+  PosixFiles files_;
+  RegistryFile config_;
+  PosixProcess process_;
+  FileInstanceLock lock_;
+  SdlWindow window_;
+  SdlEventPump pump_;
+  SdlDialogs sdlDialogs_;
+  LoggedDialogs dialogs_;
+  Platform platform_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& options, std::string& error) {
+  auto session = std::make_unique<SdlSession>();
+  if (!session->start(error)) return nullptr;
+  auto backend = std::make_unique<SdlBackend>(std::move(session), options);
+  if (!backend->codecValid()) {
+    error = "the system's iconv has no CP932 conversion";
+    return nullptr;
+  }
+  return backend;
+}
+
+}  // namespace vantor::platform

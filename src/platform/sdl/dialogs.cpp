@@ -1,0 +1,296 @@
+#include "platform/sdl/dialogs.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_freetype.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/signals.h"
+
+namespace vantor::platform {
+namespace {
+
+constexpr const char* kBoxId = "###vantor-box";
+constexpr const char* kOwnBoxId = "###vantor-own-box";
+constexpr int kModalWaitMs = 16;    // the game frame underneath may change meanwhile
+constexpr int kSettleFrames = 3;    // auto-sized windows find their size in the first frames
+constexpr float kButtonWidth = 88.0f;
+constexpr float kMinBoxWidth = 240.0f;
+constexpr float kMaxWrapWidth = 420.0f;
+constexpr uint8_t kDimAlpha = 112;  // the game image behind a box, darkened (fixed, not animated)
+constexpr int kOwnWindowMaxHeight = 720;
+
+BoxAnswer defaultAnswer(BoxButtons buttons) { return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok; }
+BoxAnswer cancelAnswer(BoxButtons buttons) { return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok; }
+
+bool readable(const std::string& path) { return !path.empty() && std::ifstream(path, std::ios::binary).good(); }
+
+// "##" in a title would hide the rest of it from the title bar.
+std::string visibleTitle(const std::string& title) {
+  std::string out;
+  for (char c : title) {
+    if (c == '#' && !out.empty() && out.back() == '#') out += ' ';
+    out += c;
+  }
+  return out;
+}
+
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// When ImGui cannot run at all: SDL's own box, else the safe answer.
+BoxAnswer systemBox(const std::string& caption, const std::string& text, BoxButtons buttons) {
+  SDL_MessageBoxButtonData yesNo[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  SDL_MessageBoxButtonData ok[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
+  SDL_MessageBoxData data{};
+  data.flags = SDL_MESSAGEBOX_INFORMATION;
+  data.title = caption.c_str();
+  data.message = text.c_str();
+  data.numbuttons = buttons == BoxButtons::YesNo ? 2 : 1;
+  data.buttons = buttons == BoxButtons::YesNo ? yesNo : ok;
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return cancelAnswer(buttons);
+  if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+  return pressed == 1 ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+}  // namespace
+
+SdlDialogs::SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, std::string fontFile)
+    : window_(window), pump_(pump), codec_(codec), fontFile_(std::move(fontFile)) {}
+
+SdlDialogs::~SdlDialogs() {
+  if (context_ != nullptr) ImGui::DestroyContext(context_);
+}
+
+BoxAnswer SdlDialogs::messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
+                                 BoxButtons buttons) {
+  auto question = [](std::string& out, uint8_t) { out += '?'; };
+  Box box;
+  box.caption = sjisCaption ? codec_.toUtf8(*sjisCaption, question) : std::string("Error");
+  box.text = codec_.toUtf8(sjisText, question);
+  box.buttons = buttons;
+  if (!ensureContext()) return systemBox(box.caption, box.text, buttons);
+  if (window_.shown()) return showInGameWindow(box);
+  return showInOwnWindow(box);
+}
+
+bool SdlDialogs::ensureContext() {
+  if (context_ != nullptr) return true;
+  if (contextFailed_) return false;
+  context_ = ImGui::CreateContext();
+  if (context_ == nullptr) {
+    contextFailed_ = true;
+    return false;
+  }
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing is written into the game directory
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsLight();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowRounding = 0.0f;
+  style.PopupRounding = 0.0f;
+  // The dimming behind a modal fades in over time; we dim with a fixed
+  // shade ourselves, so that every frame of a box looks the same.
+  style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
+
+  glyphs_ = buildCp932GlyphRanges(codec_);
+  std::string file = fontFile_;
+  if (file.empty()) file = findFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf");
+  io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_Monochrome | ImGuiFreeTypeBuilderFlags_ForceAutoHint;
+  io.Fonts->TexDesiredWidth = kAtlasWidth;
+  ImFont* font = nullptr;
+  if (readable(file)) {
+    ImFontConfig config;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    font = io.Fonts->AddFontFromFileTTF(file.c_str(), kFontSize, &config, glyphs_.ranges.data());
+  }
+  if (font == nullptr) {
+    std::fprintf(stderr, "vantor36: warning: no Japanese font for the dialogs (IPA Gothic not found); using the default font\n");
+    io.Fonts->AddFontDefault();
+  }
+  if (!io.Fonts->Build()) {
+    std::fprintf(stderr, "vantor36: warning: the dialog font atlas could not be built; using the default font\n");
+    io.Fonts->Clear();
+    io.Fonts->AddFontDefault();
+    if (!io.Fonts->Build()) {
+      ImGui::DestroyContext(context_);
+      context_ = nullptr;
+      contextFailed_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+BoxAnswer SdlDialogs::showInGameWindow(const Box& box) {
+  SDL_Window* window = window_.sdlWindow();
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
+  BoxAnswer answer = runModal(window, window_.renderer(), true, box);
+  window_.markExposed();
+  return answer;
+}
+
+BoxAnswer SdlDialogs::showInOwnWindow(const Box& box) {
+  SDL_Window* window = SDL_CreateWindow(box.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kOwnWindowWidth, ownWindowHeight(box), SDL_WINDOW_SHOWN);
+  SDL_Renderer* renderer = window != nullptr ? makeRenderer(window) : nullptr;
+  BoxAnswer answer = renderer != nullptr ? runModal(window, renderer, false, box)
+                                         : systemBox(box.caption, box.text, box.buttons);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  return answer;
+}
+
+float SdlDialogs::contentHeight(const Box& box, float wrapWidth) const {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  ImVec2 text = font->CalcTextSizeA(font->FontSize, FLT_MAX, wrapWidth, box.text.c_str());
+  float button = font->FontSize + 2.0f * style.FramePadding.y;
+  // The spacer line, the text, two spacings and the buttons.
+  return text.y + 4.0f * style.ItemSpacing.y + button;
+}
+
+int SdlDialogs::ownWindowHeight(const Box& box) {
+  ImGui::SetCurrentContext(context_);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float wrapWidth = static_cast<float>(kOwnWindowWidth) - 2.0f * style.WindowPadding.x;
+  float height = 2.0f * style.WindowPadding.y + contentHeight(box, wrapWidth) + ImGui::GetIO().Fonts->Fonts[0]->FontSize;
+  return std::clamp(static_cast<int>(height + 0.5f), kOwnWindowMinHeight, kOwnWindowMaxHeight);
+}
+
+BoxAnswer SdlDialogs::runModal(SDL_Window* window, SDL_Renderer* renderer, bool overGame, const Box& box) {
+  ImGui::SetCurrentContext(context_);
+  ImGui_ImplSDL2_InitForSDLRenderer(window);
+  ImGui_ImplSDLRenderer_Init(renderer);
+  std::optional<BoxAnswer> answer;
+  int settle = kSettleFrames;
+  bool redraw = true;
+  while (!answer) {
+    if (redraw || settle > 0 || (overGame && window_.frameChanged())) {
+      drawFrame(renderer, overGame, box, answer);
+      if (settle > 0) --settle;
+      redraw = false;
+      if (answer) break;
+    }
+    SDL_Event event;
+    bool got = SDL_WaitEventTimeout(&event, kModalWaitMs) != 0;
+    while (got && !answer) {
+      redraw = true;
+      ImGui_ImplSDL2_ProcessEvent(&event);
+      switch (event.type) {
+        case SDL_QUIT:
+          answer = cancelAnswer(box.buttons);
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            // Closing the window while a box is up answers the box.
+            answer = cancelAnswer(box.buttons);
+          } else {
+            pump_.accept(event);
+          }
+          break;
+        case SDL_KEYDOWN: {
+          SDL_Keycode key = event.key.keysym.sym;
+          if (key == SDLK_RETURN || key == SDLK_KP_ENTER) answer = defaultAnswer(box.buttons);
+          if (key == SDLK_ESCAPE) answer = cancelAnswer(box.buttons);
+          break;
+        }
+        default:
+          break;
+      }
+      if (!answer) got = SDL_PollEvent(&event) != 0;
+    }
+    // A signal ends the run: let the pump see it.
+    if (!answer && SignalTrap::pending()) answer = cancelAnswer(box.buttons);
+  }
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  return *answer;
+}
+
+void SdlDialogs::drawFrame(SDL_Renderer* renderer, bool overGame, const Box& box, std::optional<BoxAnswer>& answer) {
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  if (overGame) {
+    if (!ImGui::IsPopupOpen(kBoxId)) ImGui::OpenPopup(kBoxId);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    std::string title = visibleTitle(box.caption) + kBoxId;
+    if (ImGui::BeginPopupModal(title.c_str(), nullptr,
+                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+      float wrap = std::clamp(io.DisplaySize.x - 4.0f * style.WindowPadding.x, kMinBoxWidth, kMaxWrapWidth);
+      drawBoxContents(box, wrap, answer);
+      ImGui::EndPopup();
+    }
+  } else {
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    if (ImGui::Begin(kOwnBoxId, nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+      float wrap = io.DisplaySize.x - 2.0f * style.WindowPadding.x;
+      float free = io.DisplaySize.y - 2.0f * style.WindowPadding.y - contentHeight(box, wrap);
+      if (free > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + free * 0.5f);
+      drawBoxContents(box, wrap, answer);
+    }
+    ImGui::End();
+  }
+  ImGui::Render();
+  if (overGame) {
+    window_.drawImage();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);
+    SDL_RenderFillRect(renderer, nullptr);
+  } else {
+    ImVec4 background = style.Colors[ImGuiCol_WindowBg];
+    SDL_SetRenderDrawColor(renderer, static_cast<uint8_t>(background.x * 255), static_cast<uint8_t>(background.y * 255),
+                           static_cast<uint8_t>(background.z * 255), 255);
+    SDL_RenderClear(renderer);
+  }
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderPresent(renderer);
+}
+
+void SdlDialogs::drawBoxContents(const Box& box, float wrapWidth, std::optional<BoxAnswer>& answer) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::Dummy(ImVec2(kMinBoxWidth, 0.0f));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrapWidth);
+  ImGui::TextUnformatted(box.text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Spacing();
+  ImGui::Spacing();
+  int count = box.buttons == BoxButtons::YesNo ? 2 : 1;
+  float row = static_cast<float>(count) * kButtonWidth + static_cast<float>(count - 1) * style.ItemSpacing.x;
+  float free = ImGui::GetContentRegionAvail().x - row;
+  if (free > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free * 0.5f);
+  if (box.buttons == BoxButtons::YesNo) {
+    if (ImGui::Button("Yes", ImVec2(kButtonWidth, 0.0f))) answer = BoxAnswer::Yes;
+    ImGui::SameLine();
+    if (ImGui::Button("No", ImVec2(kButtonWidth, 0.0f))) answer = BoxAnswer::No;
+  } else if (ImGui::Button("OK", ImVec2(kButtonWidth, 0.0f))) {
+    answer = BoxAnswer::Ok;
+  }
+}
+
+}  // namespace vantor::platform

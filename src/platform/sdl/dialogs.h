@@ -1,0 +1,63 @@
+// Message boxes drawn with Dear ImGui: a modal over the game image in the
+// game window, or, before that window exists, in a small window of its own.
+// Japanese text comes from IPA Gothic, with every code page 932 character
+// in the atlas.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/sdl/events.h"
+#include "platform/sdl/glyph_ranges.h"
+#include "platform/sdl/window.h"
+#include "platform/text_codec.h"
+
+struct ImGuiContext;
+
+namespace vantor::platform {
+
+class SdlDialogs final : public Dialogs {
+ public:
+  // `fontFile`: the face for the boxes; empty = IPA Gothic through fontconfig.
+  SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, std::string fontFile);
+  ~SdlDialogs() override;
+  SdlDialogs(const SdlDialogs&) = delete;
+  SdlDialogs& operator=(const SdlDialogs&) = delete;
+
+  BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
+                       BoxButtons buttons) override;
+
+  static constexpr float kFontSize = 16.0f;
+  static constexpr int kAtlasWidth = 1024;
+  static constexpr int kOwnWindowWidth = 480;
+  static constexpr int kOwnWindowMinHeight = 160;
+
+ private:
+  struct Box {
+    std::string caption;  // UTF-8, "Error" when the caller gave none
+    std::string text;     // UTF-8
+    BoxButtons buttons = BoxButtons::Ok;
+  };
+
+  bool ensureContext();
+  BoxAnswer showInGameWindow(const Box& box);
+  BoxAnswer showInOwnWindow(const Box& box);
+  BoxAnswer runModal(SDL_Window* window, SDL_Renderer* renderer, bool overGame, const Box& box);
+  // Draws one frame; sets `answer` when a button was pressed.
+  void drawFrame(SDL_Renderer* renderer, bool overGame, const Box& box, std::optional<BoxAnswer>& answer);
+  void drawBoxContents(const Box& box, float wrapWidth, std::optional<BoxAnswer>& answer);
+  // Height of the text and buttons of a box wrapped at `wrapWidth`.
+  float contentHeight(const Box& box, float wrapWidth) const;
+  int ownWindowHeight(const Box& box);
+
+  SdlWindow& window_;
+  SdlEventPump& pump_;
+  TextCodec& codec_;
+  std::string fontFile_;
+  GlyphRanges glyphs_;
+  ImGuiContext* context_ = nullptr;
+  bool contextFailed_ = false;
+};
+
+}  // namespace vantor::platform

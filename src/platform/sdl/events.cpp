@@ -1,0 +1,165 @@
+#include "platform/sdl/events.h"
+
+#include <SDL.h>
+
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/signals.h"
+
+namespace vantor::platform {
+namespace {
+
+constexpr int kWaitSliceMs = 10;  // a blocking wait still checks signals this often
+
+}  // namespace
+
+SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock) : window_(window), clock_(clock) {
+  uint32_t type = SDL_RegisterEvents(1);
+  wakeEventType_ = type == static_cast<uint32_t>(-1) ? static_cast<uint32_t>(SDL_USEREVENT) : type;
+}
+
+bool SdlEventPump::poll(Event& out) {
+  if (gate_.due(clock_.ticks())) look();
+  return take(out);
+}
+
+bool SdlEventPump::take(Event& out) {
+  if (queue_.empty()) return false;
+  out = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+Event SdlEventPump::waitEvent() {
+  Event event;
+  for (;;) {
+    if (take(event)) return event;
+    SDL_Event first;
+    bool got = SDL_WaitEventTimeout(&first, kWaitSliceMs) != 0;
+    lookAfter(got ? &first : nullptr);
+    gate_.lookedAt(clock_.ticks());
+  }
+}
+
+void SdlEventPump::idlePoll() {
+  if (!queue_.empty()) return;
+  SDL_Event first;
+  bool got = SDL_WaitEventTimeout(&first, 1) != 0;
+  lookAfter(got ? &first : nullptr);
+  gate_.lookedAt(clock_.ticks());
+}
+
+void SdlEventPump::postQuit() {
+  quitPosted_.store(true, std::memory_order_release);
+  // Wakes a blocking wait; the flag is what counts.
+  SDL_Event wake;
+  SDL_zero(wake);
+  wake.type = wakeEventType_;
+  SDL_PushEvent(&wake);
+}
+
+void SdlEventPump::look() { lookAfter(nullptr); }
+
+void SdlEventPump::lookAfter(const SDL_Event* first) {
+  if (first != nullptr) accept(*first);
+  SDL_PumpEvents();
+  SDL_Event events[32];
+  for (;;) {
+    int count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < count; ++i) accept(events[i]);
+    if (count < 32) break;
+  }
+  if (SignalTrap::take()) push(EventType::Signal);
+  if (quitPosted_.exchange(false, std::memory_order_acq_rel)) push(EventType::Quit);
+  window_.presentIfNeeded(clock_.ticks());
+}
+
+void SdlEventPump::push(EventType type, int32_t x, int32_t y, uint32_t code, bool flag) {
+  Event event;
+  event.type = type;
+  event.x = x;
+  event.y = y;
+  event.code = code;
+  event.flag = flag;
+  queue_.push_back(event);
+}
+
+bool SdlEventPump::forOurWindow(uint32_t windowId) const {
+  // Events without a window (synthetic ones) count as ours.
+  return windowId == 0 || windowId == window_.windowId();
+}
+
+void SdlEventPump::accept(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // Only the system asks this way (the last window closing does not,
+      // see the backend's hints): it counts as the close box.
+      push(EventType::Close);
+      break;
+    case SDL_WINDOWEVENT:
+      if (forOurWindow(event.window.windowID)) acceptWindowEvent(event);
+      break;
+    case SDL_MOUSEMOTION: {
+      if (!forOurWindow(event.motion.windowID)) break;
+      ImagePoint point = window_.toImage(event.motion.x, event.motion.y);
+      push(EventType::MouseMove, point.x, point.y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (!forOurWindow(event.button.windowID)) break;
+      uint32_t button = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      if (button == 0) break;
+      ImagePoint point = window_.toImage(event.button.x, event.button.y);
+      push(EventType::MouseButton, point.x, point.y, button, event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      SDL_Keycode sym = event.key.keysym.sym;
+      bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+      if (enter && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        // The accelerator: Alt+Enter is a command, not a key.
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) push(EventType::Command, 0, 0, kToggleFullScreenCommand);
+        break;
+      }
+      uint32_t code = virtualKeyFor(sym);
+      if (code != 0) push(EventType::Key, 0, 0, code, event.type == SDL_KEYDOWN);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlEventPump::acceptWindowEvent(const SDL_Event& event) {
+  Size client = window_.clientSize();
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      push(EventType::Close);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      window_.markExposed();
+      push(EventType::Activate, 0, 0, 0, true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      push(EventType::Activate, 0, 0, 0, false);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+      window_.markExposed();
+      push(EventType::Exposed);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      push(EventType::Minimized);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window_.markExposed();
+      push(EventType::Resized, client.width, client.height);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vantor::platform

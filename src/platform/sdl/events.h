@@ -1,0 +1,52 @@
+// The message queue on SDL. The pump looks at SDL's queue at most once a
+// millisecond and keeps what it translated in a queue of its own, so a poll
+// between two commands costs a clock read and a compare. Each look also
+// shows the window's frame when it changed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/sdl/look_gate.h"
+#include "platform/sdl/window.h"
+
+union SDL_Event;
+
+namespace vantor::platform {
+
+inline constexpr uint32_t kToggleFullScreenCommand = 40001;  // Alt+Enter
+
+class SdlEventPump final : public EventPump {
+ public:
+  SdlEventPump(SdlWindow& window, Clock& clock);
+
+  bool poll(Event& out) override;
+  Event waitEvent() override;
+  void postQuit() override;
+  void idlePoll() override;
+  void playerWait(bool) override {}
+
+  // Translates one SDL event into the queue; the dialogs hand on the window
+  // events (focus, exposure, minimise) that arrive while a box is up.
+  void accept(const SDL_Event& event);
+
+ private:
+  void look();
+  void lookAfter(const SDL_Event* first);
+  void acceptWindowEvent(const SDL_Event& event);
+  bool forOurWindow(uint32_t windowId) const;
+  void push(EventType type, int32_t x = 0, int32_t y = 0, uint32_t code = 0, bool flag = false);
+  bool take(Event& out);
+
+  SdlWindow& window_;
+  Clock& clock_;
+  LookGate gate_;
+  std::deque<Event> queue_;
+  std::atomic<bool> quitPosted_{false};
+  uint32_t wakeEventType_ = 0;
+};
+
+}  // namespace vantor::platform

@@ -1,0 +1,223 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace vantor::platform {
+
+SdlWindow::~SdlWindow() { destroy(); }
+
+bool SdlWindow::create(const WindowParams& params) {
+  destroy();
+  if (params.clientWidth <= 0 || params.clientHeight <= 0) return false;
+  image_ = {params.clientWidth, params.clientHeight};
+  fullScreen_ = params.fullScreen || options_.fullScreen;
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  scale_ = chooseScale(options_.scale, image_, {usable.w, usable.h});
+
+  uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  std::string caption = codec_.toUtf8(params.caption, [](std::string& out, uint8_t) { out += '?'; });
+  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, image_.width * scale_,
+                             image_.height * scale_, flags);
+  if (window_ == nullptr) {
+    std::fprintf(stderr, "vantor36: cannot create the window: %s\n", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    std::fprintf(stderr, "vantor36: cannot create a renderer: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  if (!makeTexture()) {
+    destroy();
+    return false;
+  }
+  takeFrame(true);
+  pixels_.assign(static_cast<size_t>(image_.width) * static_cast<size_t>(image_.height), 0);
+  frame_ = {pixels_.data(), image_.width, image_.height, image_.width};
+  dirty_ = true;
+  exposed_ = true;
+  releaseFrame();
+  drawingAllowed_ = true;
+  return true;
+}
+
+bool SdlWindow::makeTexture() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image_.width,
+                               image_.height);
+  if (texture_ == nullptr) {
+    std::fprintf(stderr, "vantor36: cannot create the screen texture: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureScaleMode(texture_, options_.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return true;
+}
+
+void SdlWindow::destroy() {
+  drawingAllowed_ = false;
+  if (window_ == nullptr) return;
+  // A presenting thread may still hold the frame: wait until it is back,
+  // and keep it, so that nobody draws while the window goes away.
+  takeFrame(true);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  releaseFrame();
+}
+
+bool SdlWindow::takeFrame(bool wait) {
+  for (;;) {
+    bool expected = false;
+    if (lent_.compare_exchange_weak(expected, true, std::memory_order_acquire)) return true;
+    if (!wait) return false;
+    std::this_thread::yield();
+  }
+}
+
+Frame* SdlWindow::borrowFrame() {
+  if (!drawingAllowed_.load(std::memory_order_acquire)) return nullptr;
+  bool expected = false;
+  if (!lent_.compare_exchange_strong(expected, true, std::memory_order_acquire)) return nullptr;
+  if (!drawingAllowed_.load(std::memory_order_acquire)) {
+    releaseFrame();
+    return nullptr;
+  }
+  return &frame_;
+}
+
+void SdlWindow::returnFrame(Frame* frame) {
+  if (frame != &frame_) return;
+  dirty_.store(true, std::memory_order_release);
+  releaseFrame();
+}
+
+Size SdlWindow::snapshot(std::vector<uint32_t>& pixels) {
+  if (pixels_.empty()) {
+    pixels.clear();
+    return {};
+  }
+  takeFrame(true);
+  pixels = pixels_;
+  Size size{frame_.width, frame_.height};
+  releaseFrame();
+  return size;
+}
+
+void SdlWindow::setCaption(const std::string& sjisCaption) {
+  if (window_ == nullptr) return;
+  std::string caption = codec_.toUtf8(sjisCaption, [](std::string& out, uint8_t) { out += '?'; });
+  SDL_SetWindowTitle(window_, caption.c_str());
+}
+
+void SdlWindow::show() {
+  if (window_ == nullptr) return;
+  SDL_ShowWindow(window_);
+  exposed_ = true;
+}
+
+void SdlWindow::hide() {
+  if (window_ != nullptr) SDL_HideWindow(window_);
+}
+
+void SdlWindow::minimize() {
+  if (window_ != nullptr) SDL_MinimizeWindow(window_);
+}
+
+bool SdlWindow::shown() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) == 0;
+}
+
+uint32_t SdlWindow::windowId() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+
+bool SdlWindow::resizeClient(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (window_ == nullptr) return true;
+  if (width == image_.width && height == image_.height) return true;
+  takeFrame(true);
+  image_ = {width, height};
+  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  frame_ = {pixels_.data(), width, height, width};
+  bool ok = makeTexture();
+  dirty_ = true;
+  exposed_ = true;
+  releaseFrame();
+  if (!fullScreen_) SDL_SetWindowSize(window_, width * scale_, height * scale_);
+  return ok;
+}
+
+Size SdlWindow::desktopSize() const {
+  SDL_DisplayMode mode;
+  int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return {};
+  return {mode.w, mode.h};
+}
+
+int SdlWindow::desktopDepth() const {
+  SDL_DisplayMode mode;
+  int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return 32;
+  // An XRGB desktop counts as 32 bits, as the system reports it.
+  if (SDL_BYTESPERPIXEL(mode.format) == 4) return 32;
+  return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+}
+
+Placement SdlWindow::placement() const {
+  int width = 0;
+  int height = 0;
+  if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return {};
+  return placeImage(image_, {width, height}, !options_.linearFilter);
+}
+
+void SdlWindow::drawImage() {
+  if (renderer_ == nullptr) return;
+  if (dirty_.load(std::memory_order_acquire) && takeFrame(false)) {
+    dirty_.store(false, std::memory_order_relaxed);
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), frame_.pitch * static_cast<int>(sizeof(uint32_t)));
+    releaseFrame();
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  Placement where = placement();
+  SDL_Rect target{where.x, where.y, where.width, where.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
+  if (renderer_ == nullptr) return;
+  if (!exposed_) {
+    if (!dirty_.load(std::memory_order_acquire)) return;
+    if (nowTicks - lastPresent_ < kMinPresentIntervalMs) return;
+  }
+  drawImage();
+  SDL_RenderPresent(renderer_);
+  exposed_ = false;
+  lastPresent_ = nowTicks;
+}
+
+ImagePoint SdlWindow::toImage(int windowX, int windowY) const {
+  if (window_ == nullptr || renderer_ == nullptr) return {};
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  // Pointer positions come in window coordinates; the renderer may have
+  // more pixels than that (high-density displays).
+  int x = windowWidth > 0 ? static_cast<int>(static_cast<int64_t>(windowX) * outputWidth / windowWidth) : windowX;
+  int y = windowHeight > 0 ? static_cast<int>(static_cast<int64_t>(windowY) * outputHeight / windowHeight) : windowY;
+  return mapToImage(x, y, placement(), image_);
+}
+
+}  // namespace vantor::platform

@@ -1,0 +1,99 @@
+// The game window on SDL: a renderer and a streaming texture showing the
+// frame that presenting threads draw into. The frame is uploaded and shown
+// on the main thread during its pumps; the window is the game image times
+// an integer scale, or the desktop in full-screen with the image centred.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/window_geometry.h"
+#include "platform/text_codec.h"
+#include "platform/window.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vantor::platform {
+
+struct SdlWindowOptions {
+  int scale = 0;              // 0: the largest that fits the desktop
+  bool linearFilter = false;  // else nearest
+  bool fullScreen = false;    // full-screen whatever the caller asks
+};
+
+class SdlWindow final : public Window {
+ public:
+  SdlWindow(TextCodec& codec, SdlWindowOptions options) : codec_(codec), options_(options) {}
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  bool create(const WindowParams& params) override;
+  void destroy() override;
+  bool alive() const override { return window_ != nullptr; }
+  void setCaption(const std::string& sjisCaption) override;
+  void show() override;
+  void hide() override;
+  void minimize() override;
+  Size clientSize() const override { return image_; }
+  bool resizeClient(int width, int height) override;
+  Size desktopSize() const override;
+  int desktopDepth() const override;
+  Frame* borrowFrame() override;
+  void returnFrame(Frame* frame) override;
+  Size snapshot(std::vector<uint32_t>& pixels) override;
+
+  // For the pump and the dialogs; main thread only.
+  SDL_Window* sdlWindow() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  uint32_t windowId() const;
+  int scale() const { return scale_; }
+  bool fullScreen() const { return fullScreen_; }
+  // Shown (not hidden); a box can be drawn in it.
+  bool shown() const;
+  // The whole client area must be drawn again at the next present.
+  void markExposed() { exposed_ = true; }
+  // True when a presenting thread changed the frame since the last upload.
+  bool frameChanged() const { return dirty_.load(std::memory_order_acquire); }
+  // Shows the frame when it changed (at most every kMinPresentIntervalMs)
+  // or when the window was exposed.
+  void presentIfNeeded(uint32_t nowTicks);
+  // Uploads a changed frame and draws the image, letterboxed, into the
+  // back buffer without presenting it.
+  void drawImage();
+  // A point in window coordinates as a game-image pixel.
+  ImagePoint toImage(int windowX, int windowY) const;
+
+  static constexpr uint32_t kMinPresentIntervalMs = 8;
+
+ private:
+  bool takeFrame(bool wait);
+  void releaseFrame() { lent_.store(false, std::memory_order_release); }
+  bool makeTexture();
+  Placement placement() const;
+
+  TextCodec& codec_;
+  SdlWindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Size image_{640, 400};
+  int scale_ = 1;
+  bool fullScreen_ = false;
+  bool exposed_ = false;
+  uint32_t lastPresent_ = 0;
+
+  // The frame: written by whichever thread has it lent, read by the main
+  // thread under the same flag.
+  std::vector<uint32_t> pixels_;
+  Frame frame_;
+  std::atomic<bool> lent_{false};
+  std::atomic<bool> dirty_{false};
+  std::atomic<bool> drawingAllowed_{false};
+};
+
+}  // namespace vantor::platform

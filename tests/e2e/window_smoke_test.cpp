@@ -1,0 +1,318 @@
+// The real window under a private X server: vantor36 opens its window with
+// the product caption and a 640 × 400 black client area, the close box asks
+// the quit question in a modal, Return answers Yes, and the run ends with
+// reason "quit". Skipped when the X tools are not installed.
+#include <gtest/gtest.h>
+// After gtest: Xlib defines macros (None, Bool, Status) that gtest's own names would meet.
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kCaption = "Vantor3.6 Ver.3.14";
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "vantor-smoke.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  fs::path operator/(const std::string& name) const { return fs::path(path_) / name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A child process, killed and reaped when the test leaves early.
+class Child {
+ public:
+  bool start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+             const posix_spawn_file_actions_t* actions = nullptr) {
+    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                  [&](const std::string& extra) { return name(extra) == name(*e); });
+      if (!replaced) env.emplace_back(*e);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    return posix_spawnp(&pid_, argv[0], actions, nullptr, argv.data(), envp.data()) == 0;
+  }
+  // The exit status once the child ended within `timeout`.
+  std::optional<int> wait(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (pid_ > 0) {
+      int status = 0;
+      pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (Clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    return true;
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One volume ADISK.QRC whose page 1 jumps to itself forever: pointer table
+// (link map at sector 1, entry 1 at sector 2), the link record of entry 1,
+// and the entry (header length 8, data length 13): a page header whose start
+// position is 8, then '@' with the address 8.
+std::string loopingVolume() {
+  std::string volume(3 * 256, '\0');
+  volume[0] = 1;  // pointer 0: link map at sector 1
+  volume[3] = 2;  // pointer 1: entry at sector 2
+  volume[256] = 1;  // entry 1: volume 1 (A), pointer index 1
+  volume[257] = 1;
+  const unsigned char entry[] = {8, 0, 0, 0, 13, 0, 0, 0,     // entry header
+                                 0, 0, 0, 0, 8, 0, 0, 0,      // page header: start position 8
+                                 '@', 8, 0, 0, 0};           // jump to 8
+  volume.replace(512, sizeof entry, reinterpret_cast<const char*>(entry), sizeof entry);
+  return volume;
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+// Reads a binary PPM (P6, maxval 255).
+std::optional<Image> readPpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int maxval = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> maxval;
+  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
+  in.get();
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  if (in.gcount() != static_cast<std::streamsize>(image.rgb.size())) return std::nullopt;
+  return image;
+}
+
+struct Geometry {
+  int x = -1, y = -1, width = 0, height = 0;
+  std::string header;
+};
+
+Geometry windowGeometry(const std::string& id) {
+  Geometry geometry;
+  std::string info = run("xwininfo -id " + id + " 2>/dev/null");
+  std::smatch m;
+  if (std::regex_search(info, m, std::regex("Absolute upper-left X:\\s+(-?\\d+)"))) geometry.x = std::stoi(m[1]);
+  if (std::regex_search(info, m, std::regex("Absolute upper-left Y:\\s+(-?\\d+)"))) geometry.y = std::stoi(m[1]);
+  if (std::regex_search(info, m, std::regex("Width:\\s+(\\d+)"))) geometry.width = std::stoi(m[1]);
+  if (std::regex_search(info, m, std::regex("Height:\\s+(\\d+)"))) geometry.height = std::stoi(m[1]);
+  if (std::regex_search(info, m, std::regex("Window id: \\S+ (\"[^\"]*\")"))) geometry.header = m[1];
+  return geometry;
+}
+
+// Counts the pixels of the window's area that are not black.
+std::optional<long> litPixels(const ScratchDir& dir, const Geometry& window) {
+  fs::path shot = dir / "shot.ppm";
+  run("import -window root -depth 8 ppm:" + shot.string() + " 2>/dev/null");
+  std::optional<Image> image = readPpm(readFile(shot));
+  if (!image || window.x < 0 || window.y < 0 || window.x + window.width > image->width ||
+      window.y + window.height > image->height) {
+    return std::nullopt;
+  }
+  long lit = 0;
+  for (int y = window.y; y < window.y + window.height; ++y) {
+    for (int x = window.x; x < window.x + window.width; ++x) {
+      const unsigned char* p = &image->rgb[(static_cast<size_t>(y) * image->width + x) * 3];
+      if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++lit;
+    }
+  }
+  return lit;
+}
+
+// The window manager's close request, as a window manager sends it.
+bool sendDeleteWindow(const std::string& display, unsigned long window) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  Status sent = XSendEvent(connection, window, False, NoEventMask, &event);
+  XFlush(connection);
+  XCloseDisplay(connection);
+  return sent != 0;
+}
+
+template <typename Predicate>
+bool waitUntil(std::chrono::milliseconds timeout, Predicate done) {
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+TEST(WindowSmoke, OpensClosesAndQuits) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import"}) {
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, x11-utils, imagemagick)";
+  }
+  ScratchDir dir;
+  ASSERT_FALSE(dir.path().empty());
+
+  // The X server picks a free display and tells us its number.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  Child server;
+  bool started = server.start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
+                              &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  ASSERT_TRUE(started);
+  std::string number;
+  pollfd readable{fds[0], POLLIN, 0};
+  auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+    if (::poll(&readable, 1, 200) <= 0) continue;
+    char c;
+    if (::read(fds[0], &c, 1) != 1) break;
+    number += c;
+  }
+  ::close(fds[0]);
+  ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+  std::string display = ":" + number.substr(0, number.find('\n'));
+  ::setenv("DISPLAY", display.c_str(), 1);
+
+  fs::create_directories(dir / "game");
+  writeFile(dir / "game" / "ADISK.QRC", loopingVolume());
+  fs::create_directories(dir / "runtime");
+  fs::permissions(dir / "runtime", fs::perms::owner_all);
+  fs::path state = dir / "state.json";
+  Child engine;
+  ASSERT_TRUE(engine.start({VANTOR_BINARY, "--scale", "1", "--config-dir", (dir / "config").string(), "--state-out",
+                            state.string(), (dir / "game").string()},
+                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY=",
+                            "XDG_RUNTIME_DIR=" + (dir / "runtime").string(), "ASAN_OPTIONS=detect_leaks=0"}));
+
+  std::string id;
+  ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&] {
+    std::istringstream found(run(std::string("xdotool search --name '") + kCaption + "' 2>/dev/null"));
+    std::getline(found, id);
+    return !id.empty() || !engine.running();
+  }));
+  ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
+
+  Geometry geometry = windowGeometry(id);
+  EXPECT_EQ(geometry.header, std::string("\"") + kCaption + "\"");
+  EXPECT_EQ(geometry.width, 640);
+  EXPECT_EQ(geometry.height, 400);
+  EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&] { return litPixels(dir, geometry) == 0L; }))
+      << "the client area is not black";
+
+  ASSERT_TRUE(sendDeleteWindow(display, std::stoul(id)));
+  // The quit question is drawn over the game image.
+  EXPECT_TRUE(waitUntil(std::chrono::seconds(30), [&] { return litPixels(dir, geometry).value_or(0) > 1000; }))
+      << "no quit question appeared";
+  run("xdotool key --window " + id + " Return 2>/dev/null");
+  std::optional<int> status = engine.wait(std::chrono::seconds(10));
+  if (!status) {
+    // Some servers ignore sent key events: type it through XTEST instead.
+    run("xdotool mousemove --window " + id + " 10 10 key Return 2>/dev/null");
+    status = engine.wait(std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(status.has_value()) << "vantor36 did not end";
+  EXPECT_EQ(*status, 0);
+  std::string json = readFile(state);
+  EXPECT_TRUE(std::regex_search(json, std::regex("\"reason\"\\s*:\\s*\"quit\""))) << json;
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "platform/posix/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/posix/codec.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vantor::platform {
+namespace {
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp.path().empty());
+    std::filesystem::create_directories(temp / "Data/SubDir");
+    std::ofstream(temp / "Data/SubDir/File.TXT") << "x";
+    std::ofstream(temp / "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.Dat") << "y";  // ソフト.Dat
+  }
+  IconvCodec codec;
+  PosixFiles files{codec};
+  testing::TempDir temp;
+};
+
+struct ResolveCase {
+  const char* name;
+  std::string game;      // Shift-JIS, relative to the temporary directory
+  std::string expected;  // relative to the temporary directory
+};
+
+class ResolveGameName : public PosixFilesTest, public ::testing::WithParamInterface<ResolveCase> {};
+
+TEST_P(ResolveGameName, MatchesEachPartIgnoringCase) {
+  const ResolveCase& c = GetParam();
+  // Absolute form.
+  const std::string base = temp.path();
+  EXPECT_EQ(files.resolveGameName(base + "\\" + c.game), base + "/" + c.expected);
+  // Relative form, from inside the directory.
+  const std::string before = files.currentDirectory();
+  ASSERT_TRUE(files.changeDirectory(base));
+  const std::string relative = files.resolveGameName(c.game);
+  ASSERT_TRUE(files.changeDirectory(before));
+  EXPECT_EQ(relative, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ResolveGameName,
+    ::testing::Values(ResolveCase{"exact", "Data\\SubDir\\File.TXT", "Data/SubDir/File.TXT"},
+                      ResolveCase{"folded", "DATA\\subdir\\file.txt", "Data/SubDir/File.TXT"},
+                      ResolveCase{"slashes", "data/SUBDIR\\\\file.txt", "Data/SubDir/File.TXT"},
+                      ResolveCase{"shift_jis_with_5c_trail", "\x83\x5C\x83\x74\x83\x67.DAT",
+                                  "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.Dat"},
+                      ResolveCase{"missing_part_kept", "data\\Missing\\FILE.txt", "Data/Missing/FILE.txt"},
+                      ResolveCase{"invalid_bytes_kept", "data\\\x85\x40", "Data/\x85\x40"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PosixFilesTest, PrivateTempDirectoryIsOursAlone) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", temp.path().c_str(), 1);
+  EXPECT_EQ(files.tempPath(), temp.path() + "/");
+  const std::string a = files.makePrivateTempDirectory("QuillVantor_DATA");
+  const std::string b = files.makePrivateTempDirectory("QuillVantor_DATA");
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind(temp.path() + "/QuillVantor_DATA.", 0), 0u) << a;
+  struct stat info;
+  ASSERT_EQ(::lstat(a.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(info.st_uid, ::getuid());
+  EXPECT_EQ(files.makePrivateTempDirectory("../escape"), "");
+}
+
+TEST_F(PosixFilesTest, OpensFilesButNotDirectories) {
+  EXPECT_EQ(files.open(temp / "Data", OpenMode::Read), nullptr);
+  EXPECT_EQ(files.open(temp / "absent", OpenMode::Read), nullptr);
+  auto file = files.open(temp / "new.bin", OpenMode::Write);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->write("abcdef", 6), 6u);
+  EXPECT_TRUE(file->seek(2));
+  EXPECT_FALSE(file->seek(-1));
+  EXPECT_EQ(file->tell(), 2);
+  EXPECT_EQ(file->size(), 6);
+  EXPECT_EQ(files.open(temp / "new.bin", OpenMode::CreateNew), nullptr);
+  EXPECT_TRUE(files.freeSpace(temp.path()).has_value());
+  auto names = files.list(temp / "Data");
+  EXPECT_EQ(names, std::vector<std::string>{"SubDir"});
+}
+
+}  // namespace
+}  // namespace vantor::platform

@@ -1,0 +1,142 @@
+#include "platform/posix/registry_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix/codec.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vantor::platform {
+namespace {
+
+const std::string kKey = "Software\\Quillmark\\Vantor35";
+const std::string kFullScreen = "\xCC\xD9\xBD\xB8\xD8\xB0\xDD";  // ﾌﾙｽｸﾘｰﾝ
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+class RegistryFileTest : public ::testing::Test {
+ protected:
+  IconvCodec codec;
+  testing::TempDir temp;
+  std::string dir = temp / "config/vantor36";
+};
+
+TEST_F(RegistryFileTest, ValuesSurviveAReload) {
+  {
+    RegistryFile registry(dir, codec);
+    EXPECT_TRUE(registry.writeNumber(kKey, kFullScreen, 1));
+    EXPECT_TRUE(registry.writeString(kKey + "\\Extra", "Path", "C:\\GAME \"A\""));
+    EXPECT_TRUE(registry.writeBytes(kKey + "\\Network", "IPAddress", {0x7f, 0, 0, 1}));
+  }
+  const std::string text = readFile(dir + "/registry.reg");
+  EXPECT_EQ(text.rfind("REGEDIT4\n", 0), 0u);
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Quillmark\\Vantor35]\n"
+                      "\"\xEF\xBE\x8C\xEF\xBE\x99\xEF\xBD\xBD\xEF\xBD\xB8\xEF\xBE\x98\xEF\xBD\xB0\xEF\xBE\x9D\"=dword:00000001\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"Path\"=\"C:\\\\GAME \\\"A\\\"\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"IPAddress\"=hex:7f,00,00,01\n"), std::string::npos) << text;
+
+  RegistryFile again(dir, codec);
+  EXPECT_EQ(again.readNumber(kKey, kFullScreen), 1u);
+  EXPECT_EQ(again.readString(kKey + "\\Extra", "Path"), "C:\\GAME \"A\"");
+  EXPECT_EQ(again.readBytes(kKey + "\\Network", "IPAddress"), (std::vector<uint8_t>{0x7f, 0, 0, 1}));
+  EXPECT_EQ(again.readString(kKey, kFullScreen), std::nullopt);  // a number, not a string
+  EXPECT_EQ(again.readNumber(kKey, "missing"), std::nullopt);
+}
+
+TEST_F(RegistryFileTest, BytesWithoutUnicodeFormRoundTrip) {
+  const std::string oddKey = "Software\\Quillmark\\100%\x85\x40";
+  const std::string oddName = "n\x80\\";
+  const std::string oddText = std::string("\x85\x40\x82\xA0\xFF\x00 x", 8);
+  {
+    RegistryFile registry(dir, codec);
+    ASSERT_TRUE(registry.writeString(oddKey, oddName, oddText));
+  }
+  RegistryFile again(dir, codec);
+  EXPECT_EQ(again.readString(oddKey, oddName), oddText);
+}
+
+TEST_F(RegistryFileTest, KeysAndNamesIgnoreCase) {
+  RegistryFile registry(dir, codec);
+  ASSERT_TRUE(registry.writeNumber(kKey + "\\Mixer", "LINE", 2));
+  EXPECT_EQ(registry.readNumber("SOFTWARE\\quillmark\\vantor35\\mixer", "line"), 2u);
+  bool existed = false;
+  EXPECT_TRUE(registry.openKey("software\\QUILLMARK\\Vantor35\\Mixer", &existed));
+  EXPECT_TRUE(existed);
+  // The trail byte of a two-byte character is never folded: 83 41 and 83 61 are different characters.
+  ASSERT_TRUE(registry.writeNumber(kKey, "\x83\x41", 1));
+  EXPECT_EQ(registry.readNumber(kKey, "\x83\x61"), std::nullopt);
+}
+
+TEST_F(RegistryFileTest, OpeningAKeyCreatesIt) {
+  RegistryFile registry(dir, codec);
+  bool existed = true;
+  EXPECT_TRUE(registry.openKey(kKey + "\\Network", &existed));
+  EXPECT_FALSE(existed);
+  EXPECT_TRUE(registry.openKey(kKey + "\\Network", &existed));
+  EXPECT_TRUE(existed);
+  RegistryFile again(dir, codec);
+  EXPECT_TRUE(again.openKey(kKey + "\\Network", &existed));
+  EXPECT_TRUE(existed);
+}
+
+TEST_F(RegistryFileTest, WritesReplaceTheFileAtomically) {
+  RegistryFile registry(dir, codec);
+  for (uint32_t i = 0; i < 5; ++i) ASSERT_TRUE(registry.writeNumber(kKey, "n", i));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"registry.reg"});  // no temporary file left behind
+  struct stat info;
+  ASSERT_EQ(::stat((dir + "/registry.reg").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(RegistryFile(dir, codec).readNumber(kKey, "n"), 4u);
+}
+
+TEST_F(RegistryFileTest, CorruptLinesAreSkipped) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/registry.reg", std::ios::binary)
+      << "REGEDIT4\r\n\r\n"
+         "garbage [ line\r\n"
+         "\"Orphan\"=dword:00000001\r\n"
+         "[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Vantor35]\r\n"
+         "\"Foreign\"=dword:00000001\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Quillmark\\Vantor35]\r\n"
+         "\"Bad\"=dword:xyz\r\n"
+         "\"Long\"=dword:123456789\r\n"
+         "\"Open=\"unterminated\r\n"
+         "\"Hex\"=hex:7f,0\r\n"
+         "\"Esc\"=\"\\q\"\r\n"
+         "\"Wrapped\"=hex:01,02,\\\r\n"
+         "  03\r\n"
+         "\"Good\"=dword:0000002a\r\n"
+         "[HKEY_CURRENT_USER\\unterminated\r\n"
+         "\"AfterBadHeader\"=dword:00000001\r\n"
+         "\xFF\xFE\x00\x01 binary junk\r\n";
+  RegistryFile registry(dir, codec);
+  EXPECT_EQ(registry.readNumber(kKey, "Good"), 42u);
+  EXPECT_EQ(registry.readBytes(kKey, "Wrapped"), (std::vector<uint8_t>{1, 2, 3}));
+  for (const char* name : {"Orphan", "Foreign", "Bad", "Long", "Open", "Hex", "Esc", "AfterBadHeader"}) {
+    EXPECT_EQ(registry.readNumber(kKey, name), std::nullopt) << name;
+    EXPECT_EQ(registry.readString(kKey, name), std::nullopt) << name;
+    EXPECT_EQ(registry.readBytes(kKey, name), std::nullopt) << name;
+  }
+}
+
+TEST_F(RegistryFileTest, MissingFileMeansNoData) {
+  RegistryFile registry(temp / "nowhere", codec);
+  EXPECT_EQ(registry.readNumber(kKey, kFullScreen), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(temp / "nowhere"));
+}
+
+}  // namespace
+}  // namespace vantor::platform
