@@ -102,9 +102,6 @@ bool writeVolumes(const VolumeSet& set, std::vector<std::vector<uint8_t>>& volum
     std::vector<uint8_t>& bytes = result[static_cast<size_t>(volume - 1)];
     bytes.assign(pointerCount * 3, 0);
     padToSector(bytes);
-    putU24(bytes, 0, static_cast<uint32_t>(bytes.size() / kSectorSize));
-    bytes.insert(bytes.end(), linkMap.begin(), linkMap.end());
-    padToSector(bytes);
     for (const VolumeEntry* e : stored) {
       const uint64_t sector = bytes.size() / kSectorSize;
       if (sector > kMaxSector) {
@@ -118,6 +115,15 @@ bool writeVolumes(const VolumeSet& set, std::vector<std::vector<uint8_t>>& volum
       bytes.insert(bytes.end(), e->data.begin(), e->data.end());
       padToSector(bytes);
     }
+    // The link map goes last: the engine reads a whole map's worth of
+    // records, and those past the end of the file count as absent.
+    if (bytes.size() / kSectorSize > kMaxSector) {
+      error = "volume " + std::to_string(volume) + " is larger than 3-byte sector numbers reach";
+      return false;
+    }
+    putU24(bytes, 0, static_cast<uint32_t>(bytes.size() / kSectorSize));
+    bytes.insert(bytes.end(), linkMap.begin(), linkMap.end());
+    padToSector(bytes);
   }
   volumes = std::move(result);
   return true;

@@ -3,10 +3,11 @@
 // length, data length, further header bytes, data) at the sectors of
 // pointers 1 to 8191. A sector is 256 bytes; integers are little-endian.
 //
-// `writeVolumes` lays a set out canonically: pointer table at 0, then the
-// link map (one record per entry number up to the highest present) and the
-// entries in pointer order, each starting on a sector and padded with
-// zeros to the next. Every volume carries the same full link map.
+// `writeVolumes` lays a set out canonically: pointer table at 0, the
+// entries in pointer order, then the link map (one record per entry number
+// up to the highest present), each starting on a sector and padded with
+// zeros to the next. Every volume carries the same full link map, last, so
+// that the records the engine reads beyond it lie past the end of the file.
 // `readVolumes` parses volumes back, so that writing what it read from
 // canonical volumes gives the same bytes.
 #pragma once
