@@ -11,24 +11,6 @@ namespace {
 constexpr int32_t kPictureBudget = 4194304;
 constexpr int32_t kWaveBudget = 1048576;
 
-using Operation = bool (DecoderBase::*)();
-
-// The command operations by slot; slots 0 to 3 are not commands.
-constexpr Operation kOperations[DecoderBase::kSlotCount] = {
-    nullptr, nullptr, nullptr, nullptr,
-    &DecoderBase::commandAssign, &DecoderBase::commandIf, &DecoderBase::commandJump,
-    &DecoderBase::commandSubroutine, &DecoderBase::commandMenu, &DecoderBase::commandLoop,
-    &DecoderBase::commandLoopEnd, &DecoderBase::commandPageCall, &DecoderBase::commandPageCallShort,
-    &DecoderBase::commandDataPointer, &DecoderBase::commandMenuItem, &DecoderBase::commandPageJump,
-    &DecoderBase::commandA, &DecoderBase::commandB, &DecoderBase::commandC, &DecoderBase::commandD,
-    &DecoderBase::commandE, &DecoderBase::commandF, &DecoderBase::commandG, &DecoderBase::commandH,
-    &DecoderBase::commandI, &DecoderBase::commandJ, &DecoderBase::commandK, &DecoderBase::commandL,
-    &DecoderBase::commandM, &DecoderBase::commandN, &DecoderBase::commandO, &DecoderBase::commandP,
-    &DecoderBase::commandQ, &DecoderBase::commandR, &DecoderBase::commandS, &DecoderBase::commandT,
-    &DecoderBase::commandU, &DecoderBase::commandV, &DecoderBase::commandW, &DecoderBase::commandX,
-    &DecoderBase::commandY, &DecoderBase::commandZ,
-};
-
 bool isBlankStart(const std::string& text, size_t at, size_t& width) {
   auto c = static_cast<uint8_t>(text[at]);
   if (c == 0x20) {
@@ -146,21 +128,66 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
 
 uint8_t ScenarioDecoder::step() {
   uint8_t command = 0;
-  if (!readCommand(command)) {
+  if (!ScenarioDecoder::readCommand(command)) {
     run_.end(host::EndReason::CommandFailed);
     return 0;
   }
   run_.countStep();
   if (settings_.trace) traceCommand(command);
-  int slot = slotForCommandByte(command);
-  bool ok = slot >= 4 && (this->*kOperations[slot])();
+  bool ok = dispatch(slotForCommandByte(command));
   if (reader_.overrun()) ok = false;
   if (!ok) {
     run_.end(host::EndReason::CommandFailed);
     return 0;
   }
-  if (stopping() || run_.checkLimits(platform_.clock.ticks())) return 0;
+  if (stopping()) return 0;
+  if (run_.checkLimits(run_.hasTimeLimit() ? platform_.clock.ticks() : 0)) return 0;
   return 1;
+}
+
+// Calls the operation of a DecoderBase slot; slots below 4 are not commands.
+bool ScenarioDecoder::dispatch(int slot) {
+  switch (slot) {
+    case 4: return commandAssign();
+    case 5: return commandIf();
+    case 6: return commandJump();
+    case 7: return commandSubroutine();
+    case 8: return commandMenu();
+    case 9: return commandLoop();
+    case 10: return commandLoopEnd();
+    case 11: return commandPageCall();
+    case 12: return commandPageCallShort();
+    case 13: return commandDataPointer();
+    case 14: return commandMenuItem();
+    case 15: return commandPageJump();
+    case 16: return commandA();
+    case 17: return commandB();
+    case 18: return commandC();
+    case 19: return commandD();
+    case 20: return commandE();
+    case 21: return commandF();
+    case 22: return commandG();
+    case 23: return commandH();
+    case 24: return commandI();
+    case 25: return commandJ();
+    case 26: return commandK();
+    case 27: return commandL();
+    case 28: return commandM();
+    case 29: return commandN();
+    case 30: return commandO();
+    case 31: return commandP();
+    case 32: return commandQ();
+    case 33: return commandR();
+    case 34: return commandS();
+    case 35: return commandT();
+    case 36: return commandU();
+    case 37: return commandV();
+    case 38: return commandW();
+    case 39: return commandX();
+    case 40: return commandY();
+    case 41: return commandZ();
+    default: return false;
+  }
 }
 
 void ScenarioDecoder::shutDown() {

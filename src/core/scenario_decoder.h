@@ -22,7 +22,7 @@ namespace vantor::core {
 // Start-up outcome of `start`.
 enum class StartState : uint8_t { Ok = 0, PageMissing = 1, SetMissing = 2 };
 
-class ScenarioDecoder : public DecoderBase {
+class ScenarioDecoder final : public DecoderBase {
  public:
   ScenarioDecoder(platform::Platform& platform, host::RunControl& run, archive::Configuration& configuration,
                   const EngineSettings& settings);
@@ -113,6 +113,7 @@ class ScenarioDecoder : public DecoderBase {
   bool stopping() const { return host_.quitRequested() || run_.ended(); }
 
  private:
+  bool dispatch(int slot);
   bool notBuilt(char letter);
   void traceCommand(uint8_t command) const;
   void writeBack(uint16_t page, uint16_t index, uint16_t value) { reader_.variables().set({page, index}, value); }

@@ -67,6 +67,12 @@ uint16_t ScenarioReader::readWord() {
 }
 
 uint32_t ScenarioReader::readAddress() {
+  if (page_ != nullptr && position_ >= 0 && position_ + 3 <= end_) {
+    const uint8_t* at = page_ + position_;
+    position_ += 4;
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[3]) << 24;
+  }
   uint32_t value = 0;
   for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(readByte()) << (8 * i);
   return value;
@@ -111,6 +117,18 @@ void ScenarioReader::readStringArgument(std::string& text) {
 }
 
 uint16_t ScenarioReader::evaluate() {
+  // Most arguments are one small constant or one low variable.
+  if (page_ != nullptr && position_ >= 0 && position_ + 1 <= end_ && page_[position_ + 1] == 0x7F) {
+    uint8_t b = page_[position_];
+    if (b >= 0x40 && b < 0x74) {
+      position_ += 2;
+      return static_cast<uint16_t>(b - 0x40);
+    }
+    if (b >= 0x80 && b < 0xC0) {
+      position_ += 2;
+      return variables_.get(variables_.resolve(static_cast<uint16_t>(b - 0x80)));
+    }
+  }
   // Array elements nest an expression; bytecode nested deeper than any
   // compiler writes is taken as running off the page.
   if (nesting_ >= kMaxNesting) {

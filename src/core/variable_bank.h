@@ -35,11 +35,23 @@ class VariableBank {
 
   // Addresses outside a page, or in a page that does not exist, read 0
   // and ignore writes.
-  uint16_t get(VariableAddress address) const;
-  void set(VariableAddress address, uint16_t value);
+  uint16_t get(VariableAddress address) const {
+    if (address.page >= kPageCount) return 0;
+    const auto& values = pages_[address.page].values;
+    return address.index < values.size() ? values[address.index] : 0;
+  }
+  void set(VariableAddress address, uint16_t value) {
+    if (address.page >= kPageCount) return;
+    auto& values = pages_[address.page].values;
+    if (address.index < values.size()) values[address.index] = value;
+  }
   uint16_t main(uint32_t index) const { return index < kMainPageSize ? pages_[0].values[index] : 0; }
 
-  VariableAddress resolve(uint16_t number) const;
+  VariableAddress resolve(uint16_t number) const {
+    const Binding& b = bindings_[number];
+    if (b.arrayPage == 0) return {0, number};
+    return {b.arrayPage, static_cast<uint16_t>(main(b.indexVariable) + b.base)};
+  }
   VariableAddress arrayElement(uint16_t number, uint16_t element) const;
 
   Binding& binding(uint16_t number) { return bindings_[number]; }

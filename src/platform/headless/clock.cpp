@@ -182,20 +182,14 @@ VirtualClock::ThreadRecord* VirtualClock::self() {
   return record;
 }
 
-uint32_t VirtualClock::ticks() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return static_cast<uint32_t>(now_);
-}
+uint32_t VirtualClock::ticks() { return static_cast<uint32_t>(now_.load(std::memory_order_acquire)); }
 
 uint64_t VirtualClock::elapsed() {
   std::unique_lock<std::mutex> lock(mutex_);
   return now_ - kStartTick;
 }
 
-bool VirtualClock::deadlocked() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return deadlocked_;
-}
+bool VirtualClock::deadlocked() { return deadlocked_.load(std::memory_order_acquire); }
 
 uint64_t VirtualClock::deadlineAfter(uint32_t timeoutMs) const {
   if (timeoutMs != kWaitForever) return now_ + timeoutMs;
@@ -308,7 +302,7 @@ void VirtualClock::advance() {
     if (!engineBlocked) return;
     std::vector<Waiter*> due;
     if (earliest != kNoDeadline) {
-      now_ = std::max(now_, earliest);
+      now_.store(std::max(now_.load(), earliest), std::memory_order_release);
       for (const auto& [id, waiter] : blocked_) {
         if (waiter->deadline <= now_) due.push_back(waiter);
       }

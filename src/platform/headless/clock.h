@@ -29,6 +29,8 @@
 // blocking calls wait without taking part in the turns.
 #pragma once
 
+#include <atomic>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -97,8 +99,10 @@ class VirtualClock final : public Clock, public Sync {
 
   const uint64_t serial_;
   std::mutex mutex_;
-  uint64_t now_ = kStartTick;
-  bool deadlocked_ = false;
+  // Written under mutex_; read without it by ticks(), which every command
+  // and every pump asks for.
+  std::atomic<uint64_t> now_{kStartTick};
+  std::atomic<bool> deadlocked_{false};
   int nextId_ = 0;
   std::vector<std::unique_ptr<ThreadRecord>> records_;
   ThreadRecord* running_ = nullptr;       // the engine thread whose turn it is

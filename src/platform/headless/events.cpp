@@ -8,11 +8,14 @@ HeadlessEvents::HeadlessEvents(Clock& clock, SignalWatch* signals, std::function
 void HeadlessEvents::post(const Event& event) {
   std::lock_guard<std::mutex> guard(mutex_);
   queue_.push_back(event);
+  queued_.store(queue_.size(), std::memory_order_release);
 }
 
 bool HeadlessEvents::poll(Event& out) {
   const bool signalled = signals_ && signals_->takeSignal();
-  const bool stuck = !deadlockReported_ && deadlocked_ && deadlocked_();
+  // A deadlock of the engine threads is looked for every 64th pump; the
+  // signal flag at every one.
+  const bool stuck = !deadlockReported_ && (++pumps_ & 63) == 0 && deadlocked_ && deadlocked_();
   if (signalled || stuck) {
     deadlockReported_ = deadlockReported_ || stuck;
     out = Event{};
@@ -20,10 +23,12 @@ bool HeadlessEvents::poll(Event& out) {
     return true;
   }
   if (script_) script_->onPump();
+  if (queued_.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> guard(mutex_);
   if (queue_.empty()) return false;
   out = queue_.front();
   queue_.pop_front();
+  queued_.store(queue_.size(), std::memory_order_release);
   return true;
 }
 

@@ -4,6 +4,8 @@
 // and ScriptExhausted.
 #pragma once
 
+#include <atomic>
+
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -39,10 +41,12 @@ class HeadlessEvents final : public EventPump {
   Clock& clock_;
   SignalWatch* signals_;
   std::function<bool()> deadlocked_;
+  uint32_t pumps_ = 0;
   ScriptPlayer* script_ = nullptr;
   bool deadlockReported_ = false;
   std::mutex mutex_;
   std::deque<Event> queue_;
+  std::atomic<size_t> queued_{0};  // queue_.size(), read without the lock
 };
 
 }  // namespace vantor::platform

@@ -79,7 +79,9 @@ class ScriptPlayer {
 
   // When the engine pumps (between commands), at an input poll (after the
   // clock moved), and when it enters or leaves a player wait.
-  void onPump() { run(Moment::Pump); }
+  void onPump() {
+    if (!usedUp()) run(Moment::Pump);
+  }
   void onInputPoll() { run(Moment::InputPoll); }
   void onPlayerWait(bool waiting);
 
