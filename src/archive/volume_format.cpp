@@ -137,6 +137,8 @@ bool readVolumes(const std::vector<std::vector<uint8_t>>& volumes, VolumeSet& se
   VolumeSet result;
   result.volumeCount = static_cast<int>(volumes.size());
   std::map<int32_t, VolumeEntry> found;
+  // (entry, volume holding it) -> the first volume whose map says so.
+  std::map<std::pair<int32_t, int>, int> listed;
   for (size_t index = 0; index < volumes.size(); ++index) {
     const std::vector<uint8_t>& bytes = volumes[index];
     const int volume = static_cast<int>(index) + 1;
@@ -150,9 +152,18 @@ bool readVolumes(const std::vector<std::vector<uint8_t>>& volumes, VolumeSet& se
       error = where + "the link map lies beyond the end of the file";
       return false;
     }
+    // The pointer table runs from offset 0 up to the first sector that the
+    // map or an entry begins at (0 marks an unused pointer); the bytes
+    // after it belong to entries and are not pointers.
+    uint64_t tableEnd = mapStart;
+    uint64_t pointerCount = 1;
+    while (pointerCount <= kMaxPointerIndex && (pointerCount + 1) * 3 <= tableEnd) {
+      const uint64_t start = static_cast<uint64_t>(readU24(bytes, pointerCount * 3)) * kSectorSize;
+      if (start != 0) tableEnd = std::min(tableEnd, start);
+      ++pointerCount;
+    }
     // The map runs up to the first entry sector after it, or to the end.
     uint64_t mapEnd = bytes.size();
-    const uint64_t pointerCount = std::min<uint64_t>(mapStart / 3, kMaxPointerIndex + 1u);
     for (uint64_t k = 1; k < pointerCount; ++k) {
       const uint64_t start = static_cast<uint64_t>(readU24(bytes, k * 3)) * kSectorSize;
       if (start > mapStart) mapEnd = std::min(mapEnd, start);
@@ -168,12 +179,17 @@ bool readVolumes(const std::vector<std::vector<uint8_t>>& volumes, VolumeSet& se
         error = where + entryName(entry) + " lives in volume " + std::to_string(recordVolume) + ", which was not given";
         return false;
       }
+      listed.emplace(std::make_pair(entry, recordVolume), volume);
       if (recordVolume != volume) continue;
-      if (k < 1 || k > kMaxPointerIndex || static_cast<uint64_t>(k) * 3 + 3 > bytes.size()) {
+      if (k < 1 || k >= pointerCount) {
         error = where + entryName(entry) + " has a pointer index outside the table";
         return false;
       }
       const uint64_t start = static_cast<uint64_t>(readU24(bytes, static_cast<size_t>(k) * 3)) * kSectorSize;
+      if (start == 0) {
+        error = where + entryName(entry) + " names an unused pointer";
+        return false;
+      }
       if (start + kEntryHeaderSize > bytes.size()) {
         error = where + entryName(entry) + " begins beyond the end of the file";
         return false;
@@ -195,6 +211,17 @@ bool readVolumes(const std::vector<std::vector<uint8_t>>& volumes, VolumeSet& se
       const auto headerBegin = bytes.begin() + static_cast<std::ptrdiff_t>(start);
       e.extraHeader.assign(headerBegin + kEntryHeaderSize, headerBegin + headerLength);
       e.data.assign(headerBegin + headerLength, headerBegin + headerLength + dataLength);
+    }
+  }
+  // A map that lists an entry its volume does not hold (a volume cut short
+  // loses its map, which comes last) would otherwise lose that entry silently.
+  for (const auto& [place, lister] : listed) {
+    const auto [entry, holder] = place;
+    const auto e = found.find(entry);
+    if (e == found.end() || e->second.volume != holder) {
+      error = "volume " + std::to_string(lister) + ": " + entryName(entry) + " lives in volume " +
+              std::to_string(holder) + ", which does not hold it";
+      return false;
     }
   }
   for (auto& [number, e] : found) result.entries.push_back(std::move(e));

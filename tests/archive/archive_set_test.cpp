@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -319,7 +320,7 @@ TEST_F(ArchiveSetTest, AnEntryOfAnotherVolumeTakesItsRecordFromThatVolumesMap) {
   // Volume 1's record for entry 4 names volume 2 with a wrong pointer index;
   // volume 2's own map has the right one, and it is the map read for it.
   auto volumes = testing::volumeBytes(twoVolumes());
-  const size_t record = 256 + 3 * 3;  // map at sector 1, record of entry 4
+  const size_t record = testing::mapOffset(volumes[0]) + 3 * 3;  // entry 4
   ASSERT_EQ(volumes[0][record], 2);
   volumes[0][record + 1] = 77;
   testing::writeFile(volumePath(1), volumes[0]);
@@ -330,57 +331,114 @@ TEST_F(ArchiveSetTest, AnEntryOfAnotherVolumeTakesItsRecordFromThatVolumesMap) {
 }
 
 // Corrupt volumes: each damage makes its entry fail, nothing more.
+enum class Anchor { FileStart, Map, Entry1, Entry2 };
+
 struct Corruption {
   const char* name;
-  size_t offset;     // where the patch goes (bytes of volume 1)
+  Anchor anchor;   // offsets count from here in volume 1
+  size_t offset;   // where the patch goes
   std::vector<uint8_t> patch;
-  size_t truncateTo;  // 0: keep the length
+  // When set, volume 1 is cut this many bytes after the anchor. A cut
+  // canonical volume loses its map, which comes last; the map-first layout
+  // keeps it, with entry 2 last in the file.
+  std::optional<size_t> cutAfter = std::nullopt;
+  int32_t damaged = 1;
   // Only the data length is damaged: a raw read of a buffer the caller
   // sized itself still finds its bytes (entrySize is what refuses).
   bool dataLengthOnly = false;
 };
 
-// Volume 1 of twoVolumes(): pointers at 0 (pointer 1 at 3, pointer 2 at 6),
-// link map at sector 1 (entry 1 at 256, entry 2 at 259), entry 1 at
-// sector 2 (512), entry 2 at sector 3 (768) with 700 bytes.
+// Volume 1 of twoVolumes() holds entry 1 at pointer 1 (offset 3) and the
+// 700 bytes of entry 2 at pointer 2.
 const Corruption kCorruptions[] = {
-    {"PointerIndexZero", 256, {1, 0, 0}, 0},
-    {"PointerIndexBeyondTheTable", 256, {1, 0xFF, 0x1F}, 0},
-    {"PointerIndexAboveTheLimit", 256, {1, 0x00, 0x20}, 0},
-    {"VolumeBeyondTheNames", 256, {27, 1, 0}, 0},
-    {"VolumeWithoutAFile", 256, {9, 1, 0}, 0},
-    {"SectorBeyondTheFile", 3, {0xFF, 0xFF, 0xFF}, 0},
-    {"HeaderShorterThanItsFields", 512, {4, 0, 0, 0}, 0},
-    {"HugeHeaderLength", 512, {0xFF, 0xFF, 0xFF, 0x7F}, 0},
-    {"HugeDataLength", 516, {0xFF, 0xFF, 0xFF, 0xFF}, 0, true},
-    {"DataPastTheEnd", 516, {0x00, 0x10, 0x00, 0x00}, 0, true},
-    {"HeaderCutShort", 0, {}, 514},
-    {"DataCutShort", 0, {}, 520},
+    {"PointerIndexZero", Anchor::Map, 0, {1, 0, 0}},
+    {"PointerIndexBeyondTheTable", Anchor::Map, 0, {1, 0xFF, 0x1F}},
+    {"PointerIndexAboveTheLimit", Anchor::Map, 0, {1, 0x00, 0x20}},
+    {"VolumeBeyondTheNames", Anchor::Map, 0, {27, 1, 0}},
+    {"VolumeWithoutAFile", Anchor::Map, 0, {9, 1, 0}},
+    {"SectorBeyondTheFile", Anchor::FileStart, 3, {0xFF, 0xFF, 0xFF}},
+    {"HeaderShorterThanItsFields", Anchor::Entry1, 0, {4, 0, 0, 0}},
+    {"HugeHeaderLength", Anchor::Entry1, 0, {0xFF, 0xFF, 0xFF, 0x7F}},
+    {"HugeDataLength", Anchor::Entry1, 4, {0xFF, 0xFF, 0xFF, 0xFF}, std::nullopt, 1, true},
+    {"DataPastTheEnd", Anchor::Entry1, 4, {0x00, 0x10, 0x00, 0x00}, std::nullopt, 1, true},
+    {"HeaderCutShort", Anchor::Entry2, 0, {}, 2, 2},
+    {"DataCutShort", Anchor::Entry2, 0, {}, 8, 2},
 };
 
-class CorruptVolumeTest : public ArchiveSetTest, public ::testing::WithParamInterface<Corruption> {};
+class CorruptVolumeTest : public ArchiveSetTest, public ::testing::WithParamInterface<Corruption> {
+ protected:
+  static size_t offsetOf(const std::vector<uint8_t>& volume, Anchor anchor) {
+    switch (anchor) {
+      case Anchor::FileStart: return 0;
+      case Anchor::Map: return testing::mapOffset(volume);
+      case Anchor::Entry1: return testing::entryOffset(volume, 1);
+      case Anchor::Entry2: return testing::entryOffset(volume, 2);
+    }
+    return 0;
+  }
+};
 
 TEST_P(CorruptVolumeTest, TheDamagedEntryFailsAndTheOthersStillRead) {
   const Corruption& c = GetParam();
   auto volumes = testing::volumeBytes(twoVolumes());
-  auto& bytes = volumes[0];
-  std::copy(c.patch.begin(), c.patch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
-  if (c.truncateTo) bytes.resize(c.truncateTo);
+  auto bytes = c.cutAfter ? testing::withMapFirst(volumes[0]) : volumes[0];
+  const size_t at = offsetOf(bytes, c.anchor) + c.offset;
+  std::copy(c.patch.begin(), c.patch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  if (c.cutAfter) bytes.resize(at + *c.cutAfter);
   testing::writeFile(volumePath(1), bytes);
 
   CachedArchiveSet set(env.platform(), 1 << 20);
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
-  EXPECT_EQ(set.entrySize(1), 0u);
-  EXPECT_EQ(set.fetch(1, true), nullptr);
-  EXPECT_FALSE(set.preload(1));
-  EXPECT_FALSE(set.stage(1));
+  EXPECT_EQ(set.entrySize(c.damaged), 0u);
+  EXPECT_EQ(set.fetch(c.damaged, true), nullptr);
+  EXPECT_FALSE(set.preload(c.damaged));
+  EXPECT_FALSE(set.stage(c.damaged));
   uint8_t buffer[10] = {};
-  EXPECT_EQ(set.readEntry(1, buffer, sizeof buffer), c.dataLengthOnly);
+  EXPECT_EQ(set.readEntry(c.damaged, buffer, sizeof buffer), c.dataLengthOnly);
   EXPECT_EQ(read(set, 4), "second volume");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorruptVolumeTest, ::testing::ValuesIn(kCorruptions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveSetTest, TheMapBeforeTheEntriesReadsAsWell) {
+  auto volumes = testing::volumeBytes(twoVolumes());
+  for (int v = 1; v <= 2; ++v) testing::writeFile(volumePath(v), testing::withMapFirst(volumes[v - 1]));
+  ArchiveSet set(env.platform());
+  ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
+  EXPECT_EQ(read(set, 5), "far entry");
+  EXPECT_EQ(read(set, 2), kLong);
+}
+
+TEST_F(ArchiveSetTest, NumbersAboveTheHighestEntryFindNothing) {
+  // The engine reads a whole map's worth of records from pointer 0. Entry
+  // 1's data is made of records naming entry 1 itself: a map followed by
+  // entries would hand it out for numbers above 2; a map that comes last
+  // leaves nothing but the end of the file there.
+  std::string records;
+  for (int i = 0; i < 300; ++i) records += std::string("\x01\x01\x00", 3);
+  VolumeSet single;
+  single.entries = {entry(1, 1, 1, records), entry(2, 1, 2, "two")};
+  const auto volumes = testing::volumeBytes(single);
+  testing::writeFile(volumePath(1), volumes[0]);
+  std::filesystem::remove(volumePath(2));
+
+  CachedArchiveSet set(env.platform(), 1 << 20);
+  ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
+  EXPECT_EQ(text(set.fetch(2, true), 3), "two");
+  int found = 0;
+  for (int32_t e = 3; e < kEntryLimit; ++e) {
+    if (set.entrySize(e) != 0 || set.fetch(e, true) != nullptr) ++found;
+  }
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(set.cachedCount(), 1u) << "entry 2 only";
+
+  // The fixture does what it says: with the map first, entry 1's bytes are read as records.
+  testing::writeFile(volumePath(1), testing::withMapFirst(volumes[0]));
+  CachedArchiveSet mapFirst(env.platform(), 1 << 20);
+  ASSERT_TRUE(mapFirst.open(names(), "SNR", kEntryLimit));
+  EXPECT_EQ(mapFirst.entrySize(200), records.size());
+}
 
 TEST_F(ArchiveSetTest, AVolumeTooShortForPointerZeroCannotOpen) {
   testing::writeFile(volumePath(1), {1, 0});
