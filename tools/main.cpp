@@ -11,6 +11,7 @@ void usage(FILE* out) {
       "usage: vantor-tool VERB ...\n"
       "  qrc list|extract|pack   archive volumes\n"
       "  scn asm|disasm          scenario pages and their assembly\n"
+      "  pic info|topng|frompng  pictures (PM, planar, bitmap) and PNG\n"
       "Every verb takes --help.\n",
       out);
 }
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "qrc") == 0) return vantor::tools::runQrc(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "scn") == 0) return vantor::tools::runScn(argc - 1, argv + 1);
+  if (std::strcmp(argv[1], "pic") == 0) return vantor::tools::runPic(argc - 1, argv + 1);
   std::fprintf(stderr, "vantor-tool: unknown verb '%s'\n", argv[1]);
   usage(stderr);
   return 2;

@@ -25,6 +25,47 @@ void writeValues(JsonWriter& json, const std::vector<uint16_t>& values) {
   json.endArray();
 }
 
+// The 256 colours as colour reads give them (back table in back mode),
+// and the screen's size, depth and visible rectangle; zeros before any
+// screen exists.
+void writeScreen(JsonWriter& json, const graphics::GraphicsContext* context) {
+  json.key("palette");
+  json.beginArray();
+  for (int i = 0; i < graphics::PaletteState::kEntries; ++i) {
+    uint32_t colour = context != nullptr ? context->palette().getColour(i) : 0;
+    json.beginArray();
+    json.value(static_cast<uint64_t>(colour & 0xFF));
+    json.value(static_cast<uint64_t>(colour >> 8 & 0xFF));
+    json.value(static_cast<uint64_t>(colour >> 16 & 0xFF));
+    json.endArray();
+  }
+  json.endArray();
+  graphics::Rect visible;
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  if (context != nullptr && context->screen().depth() != 0) {
+    const graphics::ScreenSurface& screen = context->screen();
+    width = screen.width();
+    height = screen.height();
+    depth = screen.depth();
+    visible = screen.visibleRect();
+  }
+  json.key("screen");
+  json.beginObject();
+  json.key("width");
+  json.value(static_cast<int64_t>(width));
+  json.key("height");
+  json.value(static_cast<int64_t>(height));
+  json.key("depth");
+  json.value(static_cast<int64_t>(depth));
+  json.key("visible");
+  json.beginArray();
+  for (int edge : {visible.left, visible.top, visible.right, visible.bottom}) json.value(static_cast<int64_t>(edge));
+  json.endArray();
+  json.endObject();
+}
+
 }  // namespace
 
 std::string sjisJsonContent(platform::TextCodec& codec, const std::string& sjis) {
@@ -75,6 +116,7 @@ std::string endStateJson(const EndStateInput& input) {
     json.endObject();
     json.key("call_stack");
     json.value(hexBytes(decoder->callStack().bytes(), static_cast<size_t>(decoder->callStack().used())));
+    writeScreen(json, decoder->graphics());
     const auto& host = decoder->hostWindow();
     json.key("title");
     json.rawString(sjisJsonContent(*input.codec, host.title()));

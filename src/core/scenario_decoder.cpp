@@ -33,14 +33,21 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
       configuration_(configuration),
       settings_(settings),
       host_(platform, run),
+      screens_(host_, settings.variant == Variant::V314a ? graphics::DepthRule::Keep16
+                                                          : graphics::DepthRule::Promote16To24),
+      textFacet_(platform.fonts, platform.codec),
       startTick_(platform.clock.ticks()),
       reader_(platform),
       dataSet_(platform),
       pictureSet_(platform, kPictureBudget),
       waveSet_(platform, kWaveBudget),
       midiSet_(platform),
-      messages_(std::make_unique<RecordingMessageSink>()) {
+      selectionWindow_(screens_, graphics::TextWindowSlot::Selection, textFacet_, platform.clock),
+      messageWindow_(screens_, graphics::TextWindowSlot::Message, textFacet_, platform.clock),
+      input_(platform, host_) {
   if (auto address = configuration_.readNetworkAddress()) networkAddress_ = *address;
+  selectionWindow_.setAllSlots({450, 100, 599, 199, true});
+  messageWindow_.setAllSlots({100, 300, 499, 389, false});
 }
 
 ScenarioDecoder::~ScenarioDecoder() {
@@ -87,11 +94,21 @@ bool ScenarioDecoder::attachInstance(void* instance) {
   return true;
 }
 
-void ScenarioDecoder::closeTextWindows() {}
+void ScenarioDecoder::closeTextWindows() {
+  selectionWindow_.closeSlot(true);
+  messageWindow_.closeSlot(true);
+}
 
 bool ScenarioDecoder::setUpScreen(int width, int height, bool fullScreen) {
-  if (!host_.create(width, height, fullScreen ? 1 : 0)) return false;
-  return host_.resizeClient(width, height);
+  if (!screens_.setUpScreen(width, height, fullScreen, true)) return false;
+  // Without the default face there is no text: start-up stops, saying
+  // which package gives it.
+  std::string error;
+  if (!textFacet_.createFont(text::FontDescription::standard(), error)) {
+    platform_.dialogs.messageBox(error, std::string(kProductText), platform::BoxButtons::Ok);
+    return false;
+  }
+  return true;
 }
 
 bool ScenarioDecoder::readCommand(uint8_t& command) {
@@ -108,17 +125,17 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
   if (pendingText_.empty() || defining_) return true;
   if (b == 'H' || b == 'X') return true;
   if (messageDisplay_) {
-    if (messages_->pageFull()) {
+    if (messageWindow_.pageIsFull()) {
       size_t at = 0;
       size_t width = 0;
       while (at < pendingText_.size() && isBlankStart(pendingText_, at, width)) at += width;
       if (at < pendingText_.size()) {
         pendingText_.erase(0, at);
         if (!waitKeyWithRepeatGuard()) return false;
-        messages_->startNewPage();
+        if (!messageWindow_.startNewPage()) return false;
       }
     }
-    messages_->printText(pendingText_);
+    if (!messageWindow_.printMessage(pendingText_)) return false;
   }
   auto& strings = reader_.strings();
   if (captureOn_ && captureIndex_ < strings.size()) strings[captureIndex_] += pendingText_;
@@ -201,9 +218,8 @@ void ScenarioDecoder::shutDown() {
 }
 
 bool ScenarioDecoder::waitKeyWithRepeatGuard() {
-  // The key waits of the input subsystem take this over; until then the
-  // page-full wait passes as soon as the run is not ending.
-  return !stopping();
+  uint16_t key = 0;
+  return input_.waitKey(key, true);
 }
 
 void ScenarioDecoder::traceCommand(uint8_t command) const {

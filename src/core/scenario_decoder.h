@@ -13,9 +13,16 @@
 #include "core/engine_settings.h"
 #include "core/message_sink.h"
 #include "core/scenario_reader.h"
+#include "graphics/graphics.h"
+#include "graphics/picture_areas.h"
+#include "graphics/picture_loader.h"
 #include "host/host_window.h"
 #include "host/run_control.h"
+#include "input/input_state.h"
 #include "platform/platform.h"
+#include "text/message_window.h"
+#include "text/text_facet.h"
+#include "text/text_window.h"
 
 namespace vantor::core {
 
@@ -37,6 +44,9 @@ class ScenarioDecoder final : public DecoderBase {
   uint8_t step();
   void shutDown();
 
+  // Screen commands ('W').
+  bool commandW() override;
+
   // Slots 0 to 3.
   bool openResources(const archive::VolumeNames& names) override;
   bool attachInstance(void* instance) override;
@@ -55,6 +65,10 @@ class ScenarioDecoder final : public DecoderBase {
   bool commandPageJump() override;
   bool commandO() override;
 
+  // Key wait ('A') and input ('I').
+  bool commandA() override;
+  bool commandI() override;
+
   // Call-stack control ('U').
   bool commandU() override;
 
@@ -62,27 +76,24 @@ class ScenarioDecoder final : public DecoderBase {
   bool commandMenu() override { return notBuilt(']'); }
   bool commandDataPointer() override { return notBuilt('#'); }
   bool commandMenuItem() override { return notBuilt('$'); }
-  bool commandA() override { return notBuilt('A'); }
-  bool commandB() override { return notBuilt('B'); }
-  bool commandC() override { return notBuilt('C'); }
+  bool commandB() override;  // text windows
+  bool commandC() override;  // drawing primitives
   bool commandD() override { return notBuilt('D'); }
-  bool commandE() override { return notBuilt('E'); }
+  bool commandE() override;  // screen areas
   bool commandF() override { return notBuilt('F'); }
-  bool commandG() override { return notBuilt('G'); }
-  bool commandH() override { return notBuilt('H'); }
-  bool commandI() override { return notBuilt('I'); }
-  bool commandJ() override { return notBuilt('J'); }
+  bool commandG() override;  // pictures
+  bool commandH() override;  // number display
+  bool commandJ() override;  // picture placement
   bool commandK() override { return notBuilt('K'); }
   bool commandL() override { return notBuilt('L'); }
   bool commandM() override { return notBuilt('M'); }
   bool commandN() override { return notBuilt('N'); }
-  bool commandP() override { return notBuilt('P'); }
+  bool commandP() override;  // palette, picture options, fades
   bool commandQ() override { return notBuilt('Q'); }
-  bool commandR() override { return notBuilt('R'); }
+  bool commandR() override;  // line feed
   bool commandS() override { return notBuilt('S'); }
-  bool commandT() override { return notBuilt('T'); }
+  bool commandT() override;  // text cursor
   bool commandV() override { return notBuilt('V'); }
-  bool commandW() override { return notBuilt('W'); }
   bool commandX() override { return notBuilt('X'); }
   bool commandY() override { return notBuilt('Y'); }
   bool commandZ() override { return notBuilt('Z'); }
@@ -90,12 +101,25 @@ class ScenarioDecoder final : public DecoderBase {
   // State read by the end state, the tests and the other families.
   host::HostWindow& hostWindow() { return host_; }
   const host::HostWindow& hostWindow() const { return host_; }
+  // The current screen and its owner; the context is null before set-up.
+  graphics::ScreenOwner& screens() { return screens_; }
+  const graphics::ScreenOwner& screens() const { return screens_; }
+  graphics::GraphicsContext* graphics() { return screens_.context(); }
+  // The picture loader with its options and overrides, and the 'E' areas.
+  graphics::PictureLoader& pictures() { return pictures_; }
+  const graphics::AreaTable& areas() const { return areas_; }
+  const graphics::GraphicsContext* graphics() const { return screens_.context(); }
   ScenarioReader& reader() { return reader_; }
   const ScenarioReader& reader() const { return reader_; }
   CallStack& callStack() { return callStack_; }
   const CallStack& callStack() const { return callStack_; }
-  MessageSink& messages() { return *messages_; }
-  const MessageSink& messages() const { return *messages_; }
+  input::InputState& input() { return input_; }
+  MessageSink& messages() { return messageWindow_; }
+  const MessageSink& messages() const { return messageWindow_; }
+  // The font, the message window and the selection window.
+  text::TextFacet& textFacet() { return textFacet_; }
+  text::MessageWindow& messageWindow() { return messageWindow_; }
+  text::TextWindow& selectionWindow() { return selectionWindow_; }
   StartState state() const { return state_; }
   uint32_t startTick() const { return startTick_; }
   uint16_t pageReturnValue() const { return pageReturnValue_; }
@@ -119,6 +143,15 @@ class ScenarioDecoder final : public DecoderBase {
   void writeBack(uint16_t page, uint16_t index, uint16_t value) { reader_.variables().set({page, index}, value); }
   void jumpTo(uint32_t address) { reader_.setPosition(static_cast<int32_t>(address)); }
   void pageReturn();
+  // The message capture hook of 'R' and of 'A'.
+  void captureLineFeed();
+  void captureKeyWait();
+  void emptyCaptureTarget();
+  // B21 to B24 and B31 to B34: a corner or the size of a slot into two variables.
+  bool readSlotQuery(uint8_t sub);
+  // A fade ('PF', 'PW') or a transition ('CE', 'CD') with its input polling.
+  bool fadeCommand(graphics::FadeKind kind, uint32_t durationMs, bool withKey, uint16_t key);
+  bool transitionCommand(graphics::EffectTable table);
 
   platform::Platform& platform_;
   host::RunControl& run_;
@@ -126,19 +159,28 @@ class ScenarioDecoder final : public DecoderBase {
   EngineSettings settings_;
   // Members in construction order.
   host::HostWindow host_;
+  graphics::ScreenOwner screens_;
+  text::TextFacet textFacet_;
   uint32_t startTick_;
   std::string pendingText_;
   ScenarioReader reader_;
   StartState state_ = StartState::Ok;
   archive::ArchiveSet dataSet_;
   archive::CachedArchiveSet pictureSet_;
+  graphics::PictureLoader pictures_{pictureSet_, platform_.files};
+  graphics::AreaTable areas_;
   bool captureOn_ = false;
   uint32_t captureIndex_ = 1;
+  uint32_t captureStart_ = 0;
+  bool captureLineSplit_ = true;
+  uint8_t captureMode_ = 0;
   archive::CachedArchiveSet waveSet_;
   archive::ArchiveSet midiSet_;
   std::array<uint8_t, 4> networkAddress_{};
   archive::VolumeNameTable saveNames_;
-  std::unique_ptr<MessageSink> messages_;
+  text::TextWindow selectionWindow_;
+  text::MessageWindow messageWindow_;
+  input::InputState input_;
   CallStack callStack_;
 
   void* instance_ = nullptr;

@@ -1,5 +1,7 @@
 #include "host/host_window.h"
 
+#include <algorithm>
+
 #include "core/messages.h"
 
 namespace vantor::host {
@@ -66,6 +68,9 @@ void HostWindow::handle(const platform::Event& event) {
     case EventType::Minimized:
       minimized_ = true;
       break;
+    case EventType::Exposed:
+      if (screen_ != nullptr) screen_->paint();
+      break;
     case EventType::MouseMove:
       mouseX_ = event.x;
       mouseY_ = event.y;
@@ -112,17 +117,77 @@ bool HostWindow::setTitle(const std::string& sjisText) {
   return true;
 }
 
+void HostWindow::displayOrigin(int& x, int& y) const {
+  x = 0;
+  y = 0;
+  if (screen_ != nullptr) screen_->displayOrigin(x, y);
+}
+
 void HostWindow::destroyWindow() {
-  if (window_.alive()) lastImageSize_ = platform_.window.snapshot(lastImage_);
+  if (window_.alive()) {
+    lastImageSize_ = platform_.window.snapshot(lastImage_);
+    if (screen_ != nullptr) keepVisiblePart();
+  }
   window_.destroy();
   if (quitRequested_) platform_.events.postQuit();
 }
 
 int HostWindow::setCursorShape(int index) {
+  using platform::CursorShape;
+  static constexpr CursorShape kCursorTable[14] = {
+      CursorShape::Arrow,   CursorShape::Arrow,    CursorShape::Cross,  CursorShape::IBeam,
+      CursorShape::Icon,    CursorShape::NotAllowed, CursorShape::SizeAll, CursorShape::SizeAll,
+      CursorShape::SizeNeSw, CursorShape::SizeNs,  CursorShape::SizeNwSe, CursorShape::SizeWe,
+      CursorShape::UpArrow, CursorShape::Wait,
+  };
   int previous = cursorShape_;
   if (index < 0 || index > 13) return previous;
   cursorShape_ = index;
+  platform_.input.setCursor(kCursorTable[index]);
   return previous;
+}
+
+platform::PointerPoint HostWindow::pointerInClient() const { return platform_.input.pointer(); }
+
+void HostWindow::glideCursorTo(int x, int y) {
+  if (!window_.alive() || !active_) return;
+  int originX = 0;
+  int originY = 0;
+  displayOrigin(originX, originY);
+  const platform::PointerPoint target{x + originX, y + originY};
+  const platform::PointerPoint from = platform_.input.pointer();
+  const uint32_t start = platform_.clock.ticks();
+  constexpr uint32_t kGlideMs = 100;
+  for (uint32_t elapsed = 0; elapsed < kGlideMs; elapsed = platform_.clock.ticks() - start) {
+    auto along = [elapsed](int a, int b) {
+      return static_cast<int>(a + (static_cast<int64_t>(b) - a) * elapsed / kGlideMs);
+    };
+    platform_.input.movePointer({along(from.x, target.x), along(from.y, target.y)});
+    // One step a millisecond: the pointer moves while time passes.
+    platform_.clock.sleep(1);
+  }
+  platform_.input.movePointer(target);
+}
+
+// The last image is the screen's visible rectangle as shown at the display
+// origin: cut the client frame to it.
+void HostWindow::keepVisiblePart() {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  screen_->displayOrigin(x, y);
+  screen_->visibleSize(width, height);
+  platform::Size frame = lastImageSize_;
+  if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > frame.width || y + height > frame.height) return;
+  if (x == 0 && y == 0 && width == frame.width && height == frame.height) return;
+  std::vector<uint32_t> cut(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    const uint32_t* from = lastImage_.data() + static_cast<size_t>(y + row) * static_cast<size_t>(frame.width) + x;
+    std::copy(from, from + width, cut.begin() + static_cast<ptrdiff_t>(row) * width);
+  }
+  lastImage_ = std::move(cut);
+  lastImageSize_ = {width, height};
 }
 
 }  // namespace vantor::host

@@ -13,6 +13,17 @@
 
 namespace vantor::host {
 
+// What the window needs of the game screen attached to it: painting (a
+// plain copy of the whole visible rectangle) and the placement of the image.
+class AttachedScreen {
+ public:
+  virtual ~AttachedScreen() = default;
+  virtual bool paint() = 0;
+  virtual void displayOrigin(int& x, int& y) const = 0;
+  virtual void setDisplayOrigin(int x, int y) = 0;
+  virtual void visibleSize(int& width, int& height) const = 0;
+};
+
 class HostWindow {
  public:
   HostWindow(platform::Platform& platform, RunControl& run);
@@ -28,7 +39,23 @@ class HostWindow {
   bool resizeClient(int width, int height);
   bool setTitle(const std::string& sjisText);
   void destroyWindow();
+  // Index into the cursor table (0 to 13); returns the previous index.
+  // An index above 13 changes nothing.
   int setCursorShape(int index);
+  // Glides the pointer to screen-image point (x, y) over 100 ms; only
+  // while the window is alive and active.
+  void glideCursorTo(int x, int y);
+  // The pointer now, in client coordinates (the screen image starts at the
+  // display origin).
+  platform::PointerPoint pointerInClient() const;
+  // The game screen painted on exposure; not owned.
+  void attachScreen(AttachedScreen* screen) { screen_ = screen; }
+  void detachScreen() { screen_ = nullptr; }
+  AttachedScreen* screen() const { return screen_; }
+  // Where the screen's visible rectangle starts in the client area; (0, 0)
+  // without a screen.
+  void displayOrigin(int& x, int& y) const;
+  bool minimized() const { return minimized_; }
   void textAdvanceOn() { textAdvance_ = true; }
   void textAdvanceOff() { textAdvance_ = false; }
 
@@ -60,6 +87,7 @@ class HostWindow {
  private:
   void handle(const platform::Event& event);
   void confirmQuit();
+  void keepVisiblePart();
 
   platform::Platform& platform_;
   RunControl& run_;
@@ -78,6 +106,7 @@ class HostWindow {
   bool minimized_ = false;
   int displayMode_ = 2;
   int cursorShape_ = 0;
+  AttachedScreen* screen_ = nullptr;
   std::vector<uint32_t> lastImage_;
   platform::Size lastImageSize_;
 };

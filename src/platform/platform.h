@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/font_rasterizer.h"
+#include "platform/input_devices.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "platform/sync.h"
@@ -29,6 +31,8 @@ struct Platform {
   TextCodec& codec;
   Process& process;
   InstanceLock& instanceLock;
+  InputDevices& input;
+  FontRasterizer& fonts;
   // Windows-style version number of the system: the low byte is the major
   // version (start-up refuses 3 and below).
   unsigned systemVersion = 4;

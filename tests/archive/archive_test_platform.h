@@ -197,6 +197,16 @@ class InertProcess final : public platform::Process {
   bool shellOpen(const std::string&) override { return false; }
 };
 
+// No fonts: archive tests draw no text.
+class NoFonts final : public platform::FontRasterizer {
+ public:
+  bool openFace(platform::FontFace, std::string& error) override {
+    error = "no fonts in archive tests";
+    return false;
+  }
+  bool renderGlyph(platform::FontFace, int, bool, char32_t, platform::GlyphImage&) override { return false; }
+};
+
 class InertInstanceLock final : public platform::InstanceLock {
  public:
   bool acquire(const std::string&) override { return true; }
@@ -227,7 +237,7 @@ class ArchiveTestPlatform {
  public:
   ArchiveTestPlatform()
       : files_(codec_, (scratch_.path() / "tmp").string() + "/"),
-        platform_{clock_, sync_, events_, window_, dialogs_, config_, files_, codec_, process_, lock_} {
+        platform_{clock_, sync_, events_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_} {
     std::filesystem::create_directories(scratch_.path() / "game");
     std::filesystem::create_directories(scratch_.path() / "tmp");
   }
@@ -252,6 +262,8 @@ class ArchiveTestPlatform {
   InertWindow window_;
   InertProcess process_;
   InertInstanceLock lock_;
+  platform::NoInputDevices input_;
+  NoFonts fonts_;
   platform::Platform platform_;
 };
 

@@ -203,16 +203,18 @@ TEST(DispatchTest, MaxStepsEndsAfterTheNthCommand) {
 
 TEST(ReaderTest, TextIsPrintedAtTheNextCommand) {
   DecoderFixture f;
-  // "あい" then a blank and half-width "ｱ", then 'O'.
+  ASSERT_TRUE(f.decoder().setUpScreen(640, 400, false));
+  // "あい" then a blank and half-width "ｱ", then 'O': printed full-width.
   f.load(page({0x82, 0xA0, 0x82, 0xA2, 0x20, 0xB1, 'O'}));
   EXPECT_FALSE(f.step());
   const auto& runs = f.decoder().messages().printedRuns();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], std::string("\x82\xA0\x82\xA2\x20\xB1"));
+  EXPECT_EQ(runs[0], std::string("\x82\xA0\x82\xA2\x81\x40\x82\xA0"));
 }
 
 TEST(ReaderTest, LeadByteAtThePageEndStopsTheRun) {
   DecoderFixture f;
+  ASSERT_TRUE(f.decoder().setUpScreen(640, 400, false));
   // The run stops before the lone lead byte, which then stands in command
   // position: the text before it is shown and the run ends.
   f.load(page({0x82, 0xA0, 0x82}));

@@ -42,13 +42,13 @@ TEST(TextRunTest, TakesBlanksKatakanaAndPairs) {
 }
 
 TEST(PendingTextTest, FullWidthBlanksAreNotTheStartOfAPage) {
-  // Only blanks: printed without a key wait (the recording sink is never
-  // full, so the rule is checked by printing both kinds).
+  // Only blanks: printed (converted to full width) without a key wait.
   DecoderFixture f;
+  ASSERT_TRUE(f.decoder().setUpScreen(640, 400, false));
   f.load(page({0x81, 0x40, 0x20, 'O'}));
   f.step();
   ASSERT_EQ(f.decoder().messages().printedRuns().size(), 1u);
-  EXPECT_EQ(f.decoder().messages().printedRuns()[0], std::string("\x81\x40\x20"));
+  EXPECT_EQ(f.decoder().messages().printedRuns()[0], std::string("\x81\x40\x81\x40"));
 }
 
 }  // namespace

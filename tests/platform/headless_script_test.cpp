@@ -195,23 +195,32 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"pump_takes_no_time", "wait 10\ndown A", "P1000", 0, 0, "", ""},
         TimingCase{"wait_counts_from_reaching", "down A\nwait 10\nup A", "S50 P I9", 59, 1, "A ", ""},
         TimingCase{"wait_counted_then_done", "down A\nwait 10\nup A", "S50 P I10", 60, 3, "", ""},
-        // press: pressed at once, released after its hold time, finished by a poll
+        // press: pressed at once, released after its hold time, finished at
+        // the poll after the one that read the release
         TimingCase{"press_held", "press A\ndown B", "I50", 50, 0, "A ", ""},
-        TimingCase{"press_released_by_poll", "press A\ndown B", "I51", 51, 2, "B ", ""},
+        TimingCase{"press_release_read", "press A\ndown B", "I51", 51, 0, "", ""},
+        TimingCase{"press_finished_after_read", "press A\ndown B", "I52", 52, 2, "B ", ""},
         TimingCase{"press_release_needs_poll", "press A\ndown B", "P S100 P", 100, 0, "", ""},
-        TimingCase{"press_release_then_poll", "press A\ndown B", "P S100 P I", 101, 2, "B ", ""},
-        TimingCase{"press_hold_time", "press A 5\npress B 5", "P I5", 5, 1, "B ", ""},
-        // key: waits for a player wait, fires at once in one
+        TimingCase{"press_release_then_polls", "press A\ndown B", "P S100 P I2", 102, 2, "B ", ""},
+        TimingCase{"press_hold_time", "press A 5\npress B 5", "P I6", 6, 1, "B ", ""},
+        TimingCase{"press_same_key_twice", "press A 5\npress A 5", "P I5", 5, 0, "", ""},
+        // key: waits for a player wait, fires after its first pass of polls
         TimingCase{"key_waits", "key Enter", "I30", 30, 0, "", ""},
-        TimingCase{"key_in_wait", "key Enter", "I30 W", 30, 0, "Enter ", ""},
-        TimingCase{"key_already_waiting", "key Enter\ndown A", "W P I50", 50, 2, "A ", ""},
-        TimingCase{"key_then_exhausted", "key Enter", "W I50 w W", 50, 1, "", "exhausted "},
+        TimingCase{"key_not_at_entry", "key Enter", "I30 W I3", 33, 0, "", ""},
+        TimingCase{"key_in_wait", "key Enter", "I30 W I4", 34, 0, "Enter ", ""},
+        TimingCase{"key_already_waiting", "key Enter\ndown A", "W P I55", 55, 2, "A ", ""},
+        TimingCase{"key_after_key_settles", "key Enter 5\nkey Enter 5", "W I19", 19, 1, "", ""},
+        TimingCase{"key_after_key_fires", "key Enter 5\nkey Enter 5", "W I20", 20, 1, "Enter ", ""},
+        TimingCase{"key_after_key_next_wait", "key Enter 5\nkey Enter 5", "W I10 w W I4", 14, 1, "Enter ", ""},
+        TimingCase{"key_then_exhausted", "key Enter", "W I55 w W", 55, 1, "", "exhausted "},
+        TimingCase{"used_up_in_a_wait", "key Enter", "W I65", 65, 1, "", "exhausted "},
+        TimingCase{"used_up_wait_settles", "key Enter", "W I64", 64, 1, "", ""},
         // down, up, mouse, close, quit act at once
         TimingCase{"down_up", "down A\ndown B\nup A", "P", 0, 3, "B ", ""},
         TimingCase{"mouse", "mouse 10 20", "P", 0, 1, "", "move10,20 "},
         TimingCase{"close", "close\nanswer yes", "P", 0, 1, "", "close "},
-        TimingCase{"click", "click 5 6 right\ndown A", "I51", 51, 2, "A ", "move5,6 button2+ button2- "},
-        TimingCase{"lbutton_press", "press LButton 2", "I3", 3, 1, "", "button1+ button1- "},
+        TimingCase{"click", "click 5 6 right\ndown A", "I52", 52, 2, "A ", "move5,6 button2+ button2- "},
+        TimingCase{"lbutton_press", "press LButton 2", "I4", 4, 1, "", "button1+ button1- "},
         // used up: a player wait ends the run, once
         TimingCase{"empty_script_wait", "", "W w W", 0, 0, "", "exhausted "},
         TimingCase{"empty_script_polls", "# nothing\n", "I5 P", 5, 0, "", ""},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/freetype/font_rasterizer.h"
 #include "platform/headless/clock.h"
 #include "platform/headless/dialogs.h"
 #include "platform/headless/events.h"
@@ -66,6 +67,7 @@ class HeadlessBackend final : public Backend {
   std::unique_ptr<HeadlessWindow> window_;
   std::unique_ptr<HeadlessDialogs> dialogs_;
   std::unique_ptr<LoggedDialogs> loggedDialogs_;
+  std::unique_ptr<FreeTypeRasterizer> fonts_;
   std::unique_ptr<Platform> platform_;
 };
 

@@ -276,7 +276,20 @@ void ScriptPlayer::exhausted() {
   post_(event);
 }
 
+// A key goes to a wait that has made one pass of its polls without it (so
+// that a repeat guard sees a new press). When the action before it finished
+// in this same wait, the wait goes on polling for a while first: a wait
+// that the previous key ended is over by then, and this key goes to the
+// next one.
+bool ScriptPlayer::keyMayFire(Moment moment) const {
+  if (!inPlayerWait_ || moment != Moment::InputPoll || finishedNow_) return false;
+  if (pollsInWait_ < kPollsBeforeKey) return false;
+  return reachedInWait_ != waitSerial_ || due(reachedAt_ + kSettleMs);
+}
+
 void ScriptPlayer::finish() {
+  finishedNow_ = true;
+  reachedInWait_ = inPlayerWait_ ? waitSerial_ : 0;
   lastFinished_ = actions_[next_].type;
   ++next_;
   phase_ = Phase::NotReached;
@@ -285,8 +298,13 @@ void ScriptPlayer::finish() {
 }
 
 void ScriptPlayer::run(Moment moment) {
+  finishedNow_ = false;
   while (!usedUp() && step(moment)) {
   }
+  if (moment == Moment::InputPoll && inPlayerWait_) ++pollsInWait_;
+  // Used up in the middle of a player wait (a key held into it was let
+  // go) and the wait goes on polling: nothing more can end it.
+  if (moment == Moment::InputPoll && usedUp() && inPlayerWait_ && due(reachedAt_ + kSettleMs)) exhausted();
 }
 
 bool ScriptPlayer::step(Moment moment) {
@@ -324,7 +342,7 @@ bool ScriptPlayer::step(Moment moment) {
     case ActionType::Press:
     case ActionType::Click:
       if (phase_ == Phase::Reached) {
-        if (action.type == ActionType::Key && !inPlayerWait_) return false;
+        if (action.type == ActionType::Key && !keyMayFire(moment)) return false;
         if (action.type == ActionType::Click) {
           input_.setMouse(action.x, action.y);
           Event event;
@@ -340,8 +358,15 @@ bool ScriptPlayer::step(Moment moment) {
       if (phase_ == Phase::Held && due(deadline_)) {
         setKey(action.vk, false);
         phase_ = Phase::Released;
+        releaseSeen_ = false;
       }
       if (phase_ != Phase::Released || moment != Moment::InputPoll) return false;
+      // The poll after this moment reads the release; the action finishes
+      // at the poll after that one.
+      if (!releaseSeen_) {
+        releaseSeen_ = true;
+        return false;
+      }
       break;
     case ActionType::Text:
     case ActionType::Number:
@@ -357,6 +382,8 @@ bool ScriptPlayer::step(Moment moment) {
 
 void ScriptPlayer::onPlayerWait(bool waiting) {
   inPlayerWait_ = waiting;
+  pollsInWait_ = 0;
+  if (waiting) ++waitSerial_;
   if (!waiting) return;
   run(Moment::PlayerWait);
   if (usedUp()) exhausted();

@@ -67,11 +67,15 @@ struct InputReply {
 //
 // Actions run one after another. `wait MS` ends MS ms after the script
 // reaches it; down/up/mouse/close/quit act at once; press/key/click press
-// at once (key: once the engine is in a player wait), release after their
-// hold time and finish when an input poll has seen the release. `close`
+// at once (key: in a player wait, after its first pass of three polls, and
+// kSettleMs after the previous action when that one finished in the same
+// wait), release after their
+// hold time and finish at the input poll after the one that read the
+// release (so the engine always sees the key up between two presses). `close`
 // posts Close; `quit` posts Close and makes the next Yes/No box answer Yes.
 // When the script is used up and the engine enters a player wait (or is in
-// one when a final `wait` ends), ScriptExhausted is posted, once.
+// one when a final `wait` ends, or still polls in one kSettleMs after the
+// last action finished), ScriptExhausted is posted, once.
 class ScriptPlayer {
  public:
   using Post = std::function<void(const Event&)>;
@@ -97,6 +101,12 @@ class ScriptPlayer {
 
  private:
   enum class Moment : uint8_t { Pump, InputPoll, PlayerWait, Dialog };
+  // Long enough for the wait that saw a release to end first (one pass of
+  // the polls takes a few milliseconds).
+  static constexpr uint32_t kSettleMs = 10;
+  // One pass of the keyboard, mouse and joypad polls.
+  static constexpr uint32_t kPollsBeforeKey = 3;
+  bool keyMayFire(Moment moment) const;
   enum class Phase : uint8_t { NotReached, Reached, Held, Released };
   void run(Moment moment);
   bool step(Moment moment);  // false when the current action cannot go on now
@@ -114,6 +124,11 @@ class ScriptPlayer {
   uint32_t reachedAt_;     // when the current action became current
   uint32_t deadline_ = 0;  // Wait: its end; Held: the release time
   bool inPlayerWait_ = false;
+  uint32_t pollsInWait_ = 0;   // input polls since the player wait began
+  bool releaseSeen_ = false;   // Released: a poll has read the release
+  bool finishedNow_ = false;   // an action finished in the current moment
+  uint32_t waitSerial_ = 0;    // counts the player waits begun
+  uint32_t reachedInWait_ = 0; // the wait in which the current action became current (0: none)
   bool quitPending_ = false;
   bool exhaustedPosted_ = false;
   ActionType lastFinished_ = ActionType::Wait;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/freetype/font_rasterizer.h"
 #include "platform/logged_dialogs.h"
 #include "platform/posix/codec.h"
 #include "platform/posix/files.h"
@@ -14,6 +15,7 @@
 #include "platform/posix/thread_sync.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/events.h"
+#include "platform/sdl/input.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/window.h"
 
@@ -58,9 +60,11 @@ class SdlBackend final : public Backend {
         process_(options.programDirectory),
         window_(codec_, SdlWindowOptions{options.scale, options.linearFilter, options.fullScreen}),
         pump_(window_, clock_),
+        input_(window_),
         sdlDialogs_(window_, pump_, codec_, options.fontGothic),
         dialogs_(sdlDialogs_, codec_),
-        platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_} {}
+        fonts_(options.fontGothic, options.fontMincho),
+        platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_} {}
 
   bool codecValid() const { return codec_.valid(); }
   Platform& platform() override { return platform_; }
@@ -78,8 +82,10 @@ class SdlBackend final : public Backend {
   FileInstanceLock lock_;
   SdlWindow window_;
   SdlEventPump pump_;
+  SdlInput input_;
   SdlDialogs sdlDialogs_;
   LoggedDialogs dialogs_;
+  FreeTypeRasterizer fonts_;
   Platform platform_;
 };
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/sdl/font_lookup.h"
+#include "platform/freetype/font_lookup.h"
 #include "platform/sdl/signals.h"
 
 namespace vantor::platform {

@@ -207,6 +207,17 @@ void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
 
 ImagePoint SdlWindow::toImage(int windowX, int windowY) const {
   if (window_ == nullptr || renderer_ == nullptr) return {};
+  ImagePoint output = windowToOutput(windowX, windowY);
+  return mapToImage(output.x, output.y, placement(), image_);
+}
+
+ImagePoint SdlWindow::toImageUnclamped(int windowX, int windowY) const {
+  if (window_ == nullptr || renderer_ == nullptr) return {};
+  ImagePoint output = windowToOutput(windowX, windowY);
+  return mapToImageUnclamped(output.x, output.y, placement(), image_);
+}
+
+ImagePoint SdlWindow::windowToOutput(int windowX, int windowY) const {
   int windowWidth = 0;
   int windowHeight = 0;
   int outputWidth = 0;
@@ -217,7 +228,21 @@ ImagePoint SdlWindow::toImage(int windowX, int windowY) const {
   // more pixels than that (high-density displays).
   int x = windowWidth > 0 ? static_cast<int>(static_cast<int64_t>(windowX) * outputWidth / windowWidth) : windowX;
   int y = windowHeight > 0 ? static_cast<int>(static_cast<int64_t>(windowY) * outputHeight / windowHeight) : windowY;
-  return mapToImage(x, y, placement(), image_);
+  return {x, y};
+}
+
+ImagePoint SdlWindow::toWindow(ImagePoint point) const {
+  if (window_ == nullptr || renderer_ == nullptr) return {};
+  ImagePoint output = mapToOutput(point, placement(), image_);
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  int x = outputWidth > 0 ? static_cast<int>(static_cast<int64_t>(output.x) * windowWidth / outputWidth) : output.x;
+  int y = outputHeight > 0 ? static_cast<int>(static_cast<int64_t>(output.y) * windowHeight / outputHeight) : output.y;
+  return {x, y};
 }
 
 }  // namespace vantor::platform

@@ -67,6 +67,11 @@ class SdlWindow final : public Window {
   void drawImage();
   // A point in window coordinates as a game-image pixel.
   ImagePoint toImage(int windowX, int windowY) const;
+  // The same without clamping to the image (pointer polls must see when
+  // the pointer is outside it), and back: a game-image pixel in window
+  // coordinates.
+  ImagePoint toImageUnclamped(int windowX, int windowY) const;
+  ImagePoint toWindow(ImagePoint point) const;
 
   static constexpr uint32_t kMinPresentIntervalMs = 8;
 
@@ -75,6 +80,7 @@ class SdlWindow final : public Window {
   void releaseFrame() { lent_.store(false, std::memory_order_release); }
   bool makeTexture();
   Placement placement() const;
+  ImagePoint windowToOutput(int windowX, int windowY) const;
 
   TextCodec& codec_;
   SdlWindowOptions options_;

@@ -37,19 +37,49 @@ Placement placeImage(Size image, Size output, bool integerOnly) {
   return placement;
 }
 
+namespace {
+
+// Floor division, so that points left of the image stay left of it.
+int64_t imageAxis(int position, int origin, int extent, int size) {
+  int64_t offset = static_cast<int64_t>(position) - origin;
+  int64_t scaled = offset * size;
+  return scaled >= 0 ? scaled / extent : -((-scaled + extent - 1) / extent);
+}
+
+int clampToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 ImagePoint mapToImage(int outputX, int outputY, const Placement& placement, Size image) {
   ImagePoint point;
   if (placement.width <= 0 || placement.height <= 0 || image.width <= 0 || image.height <= 0) return point;
-  auto axis = [](int position, int origin, int extent, int size) {
-    int64_t offset = static_cast<int64_t>(position) - origin;
-    // Floor division, so that points left of the image clamp to 0.
-    int64_t scaled = offset * size;
-    int64_t value = scaled >= 0 ? scaled / extent : -((-scaled + extent - 1) / extent);
-    return static_cast<int>(std::clamp<int64_t>(value, 0, size - 1));
-  };
-  point.x = axis(outputX, placement.x, placement.width, image.width);
-  point.y = axis(outputY, placement.y, placement.height, image.height);
+  point.x = static_cast<int>(std::clamp<int64_t>(imageAxis(outputX, placement.x, placement.width, image.width), 0,
+                                                 image.width - 1));
+  point.y = static_cast<int>(std::clamp<int64_t>(imageAxis(outputY, placement.y, placement.height, image.height), 0,
+                                                 image.height - 1));
   return point;
+}
+
+ImagePoint mapToImageUnclamped(int outputX, int outputY, const Placement& placement, Size image) {
+  ImagePoint point;
+  if (placement.width <= 0 || placement.height <= 0 || image.width <= 0 || image.height <= 0) return point;
+  point.x = clampToInt(imageAxis(outputX, placement.x, placement.width, image.width));
+  point.y = clampToInt(imageAxis(outputY, placement.y, placement.height, image.height));
+  return point;
+}
+
+ImagePoint mapToOutput(ImagePoint point, const Placement& placement, Size image) {
+  ImagePoint out;
+  if (image.width <= 0 || image.height <= 0) return out;
+  auto axis = [](int value, int origin, int extent, int size) {
+    // The centre of the pixel's cell: (value + 1/2) * extent / size.
+    return clampToInt(origin + (static_cast<int64_t>(value) * 2 + 1) * extent / (2 * static_cast<int64_t>(size)));
+  };
+  out.x = axis(point.x, placement.x, placement.width, image.width);
+  out.y = axis(point.y, placement.y, placement.height, image.height);
+  return out;
 }
 
 }  // namespace vantor::platform

@@ -28,5 +28,10 @@ struct ImagePoint {
   int y = 0;
 };
 ImagePoint mapToImage(int outputX, int outputY, const Placement& placement, Size image);
+// The same without the clamp: a point left of the image, above it or in a
+// letterbox border maps outside 0..size - 1 (floor division).
+ImagePoint mapToImageUnclamped(int outputX, int outputY, const Placement& placement, Size image);
+// A pixel of the image as the output point at the centre of its cell.
+ImagePoint mapToOutput(ImagePoint point, const Placement& placement, Size image);
 
 }  // namespace vantor::platform

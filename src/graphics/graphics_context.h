@@ -1,0 +1,89 @@
+// The owner of the one game screen and of the facets that draw on it.
+// The facets share the screen by reference; the context is what the host
+// window paints (host::AttachedScreen).
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/palette_access.h"
+#include "graphics/picture_drawer.h"
+#include "graphics/screen_fader.h"
+#include "graphics/screen_surface.h"
+#include "graphics/surface.h"
+#include "graphics/transition_player.h"
+#include "host/host_window.h"
+
+namespace vantor::host {
+class WindowHandle;
+}
+
+namespace vantor::graphics {
+
+// Facets whose subsystems come later hold nothing yet.
+struct SpriteFacet {};       // the 256 animated sprites and their thread
+struct TextFacet {};  // the font and the key-wait marker (the glyph surface is the context's)
+
+class GraphicsContext final : public host::AttachedScreen {
+ public:
+  static constexpr int kGlyphSide = 256;
+
+  GraphicsContext();
+  ~GraphicsContext() override;
+  GraphicsContext(const GraphicsContext&) = delete;
+  GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+  // The screen (allowAll off), the 256 × 256 1-bit glyph surface, and the
+  // alpha plane when the requested depth is 16 or 24. Once per object.
+  bool create(host::WindowHandle* window, int width, int height, int depth, DepthRule rule);
+  // Ends the facets' threads and makes the screen unusable for presenting.
+  void release();
+  bool created() const { return created_; }
+
+  ScreenSurface& screen() { return screen_; }
+  const ScreenSurface& screen() const { return screen_; }
+  Surface& glyphSurface() { return glyphSurface_; }
+  PaletteAccess& paletteAccess() { return paletteAccess_; }
+  PaletteState& palette() { return screen_.palette(); }
+  const PaletteState& palette() const { return screen_.palette(); }
+  // The window this screen presents to; null before create.
+  host::WindowHandle* window() const { return window_; }
+
+  TransitionPlayer& transitions() { return transitions_; }
+  SpriteFacet& sprites() { return sprites_; }
+  ScreenFader& fader() { return fader_; }
+  PictureDrawer& pictureDrawer() { return pictureDrawer_; }
+  TextFacet& text() { return text_; }
+
+  // Presenting to the window given to create; any thread (see Surface).
+  bool present(RasterOp op = RasterOp::SourceCopy) { return screen_.present(window_, op); }
+  bool presentRect(int x, int y, int w, int h) { return screen_.presentRect(window_, x, y, w, h); }
+  bool presentWithBrush(const PatternBrush& brush, RasterOp op) { return screen_.presentWithBrush(window_, brush, op); }
+  // Save and restore what lies under a text window.
+  bool copyRectTo(Surface& destination, int sx, int sy, int w, int h, int dx, int dy) const {
+    return screen_.copyRectTo(destination, sx, sy, w, h, dx, dy);
+  }
+  bool copyRectFrom(const Surface& source, int sx, int sy, int w, int h, int dx, int dy) {
+    return screen_.copyRectFrom(source, sx, sy, w, h, dx, dy);
+  }
+
+  // host::AttachedScreen: what the window needs for painting.
+  bool paint() override { return present(RasterOp::SourceCopy); }
+  void displayOrigin(int& x, int& y) const override;
+  void setDisplayOrigin(int x, int y) override;
+  void visibleSize(int& width, int& height) const override;
+
+ private:
+  // Facets in construction order.
+  ScreenSurface screen_;
+  TransitionPlayer transitions_;
+  SpriteFacet sprites_;
+  ScreenFader fader_;
+  PictureDrawer pictureDrawer_;
+  PaletteAccess paletteAccess_;
+  TextFacet text_;
+  Surface glyphSurface_;
+  host::WindowHandle* window_ = nullptr;
+  bool created_ = false;
+};
+
+}  // namespace vantor::graphics

@@ -1,0 +1,147 @@
+#include "graphics/screen_fader.h"
+
+#include <array>
+
+namespace vantor::graphics {
+namespace {
+
+// Tick a is before tick b on the wrapping 32-bit clock.
+bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+struct Channels {
+  uint32_t red;
+  uint32_t green;
+  uint32_t blue;
+};
+
+// A live-table value (0x00RRGGBB) as its three channels.
+Channels channelsOf(uint32_t table) { return {table >> 16 & 0xFF, table >> 8 & 0xFF, table & 0xFF}; }
+
+}  // namespace
+
+FadeStart ScreenFader::startFade(platform::Sync& sync, platform::Clock& clock, host::WindowHandle* window,
+                                 FadeKind kind, uint32_t durationMs) {
+  if (fadeThread_) {
+    if (!fadeThread_->finished()) return FadeStart::Refused;
+    fadeThread_->join();
+    fadeThread_.reset();
+  }
+  const int depth = screen_.depth();
+  if (depth != 8 && depth != 16 && depth != 24) return FadeStart::Started;
+  const bool out = kind == FadeKind::OutToBlack || kind == FadeKind::OutToWhite;
+  if (screen_.shown() != out) return FadeStart::WrongState;
+
+  Run run{&clock, window, kind, durationMs};
+  starting_ = true;
+  fadeThread_ = sync.startThread([this, run] {
+    if (screen_.depth() == 8) paletteFade(run);
+    else patternFade(run);
+    starting_ = false;
+  });
+  if (!fadeThread_) {
+    starting_ = false;
+    return FadeStart::Refused;
+  }
+  while (starting_) clock.sleep(1);
+  return FadeStart::Started;
+}
+
+bool ScreenFader::fadeFinished() {
+  if (!fadeThread_) return true;
+  if (!fadeThread_->finished()) return false;
+  fadeThread_->join();
+  fadeThread_.reset();
+  return true;
+}
+
+void ScreenFader::stopFade() {
+  if (!fadeThread_) return;
+  stopRequest_ = true;
+  fadeThread_->join();
+  fadeThread_.reset();
+  stopRequest_ = false;
+}
+
+void ScreenFader::paletteFade(const Run& run) {
+  if (run.kind == FadeKind::OutToBlack || run.kind == FadeKind::OutToWhite) paletteFadeOut(run);
+  else paletteFadeIn(run);
+}
+
+void ScreenFader::paletteFadeOut(const Run& run) {
+  PaletteState& palette = screen_.palette();
+  const bool white = run.kind == FadeKind::OutToWhite;
+  palette.saveToBack();
+  starting_ = false;
+  std::array<uint32_t, PaletteState::kEntries> saved{};
+  palette.copyLiveTable(saved.data());
+  const uint32_t total = run.duration;
+  const uint32_t start = run.clock->ticks();
+  const uint32_t end = start + total;
+  for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
+    const uint64_t remaining = end - now;
+    const uint64_t elapsed = now - start;
+    for (int i = 0; i < PaletteState::kEntries; ++i) {
+      const Channels c = channelsOf(saved[static_cast<size_t>(i)]);
+      auto level = [&](uint32_t v) {
+        return static_cast<uint8_t>(white ? v + (255 - v) * elapsed / total : v * remaining / total);
+      };
+      palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
+    }
+    screen_.present(run.window);
+    pass(run);
+  }
+  const uint8_t endLevel = white ? 255 : 0;
+  for (int i = 0; i < PaletteState::kEntries; ++i) palette.setRGB(i, endLevel, endLevel, endLevel);
+  screen_.present(run.window);
+  screen_.setShown(false);
+  palette.setBackMode(true);
+}
+
+void ScreenFader::paletteFadeIn(const Run& run) {
+  PaletteState& palette = screen_.palette();
+  const bool white = run.kind == FadeKind::InFromWhite;
+  screen_.setShown(true);
+  starting_ = false;
+  palette.setBackMode(false);
+  std::array<uint32_t, PaletteState::kEntries> back{};
+  palette.copyBackTable(back.data());
+  const uint32_t total = run.duration;
+  const uint32_t start = run.clock->ticks();
+  const uint32_t end = start + total;
+  for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
+    const uint64_t remaining = end - now;
+    const uint64_t elapsed = now - start;
+    for (int i = 0; i < PaletteState::kEntries; ++i) {
+      const Channels c = channelsOf(back[static_cast<size_t>(i)]);
+      auto level = [&](uint32_t v) {
+        return static_cast<uint8_t>(white ? v + (255 - v) * remaining / total : v * elapsed / total);
+      };
+      palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
+    }
+    screen_.present(run.window);
+    pass(run);
+  }
+  palette.restoreFromBack();
+  screen_.present(run.window);
+}
+
+void ScreenFader::patternFade(const Run& run) {
+  const bool in = run.kind == FadeKind::InFromBlack || run.kind == FadeKind::InFromWhite;
+  if (in) screen_.setShown(true);
+  starting_ = false;
+  const uint32_t stepTime = fadeStepTime(run.duration);
+  uint32_t next = run.clock->ticks() + stepTime;
+  for (const FadeStep& step : fadeIntermediateSteps(run.kind, run.duration)) {
+    if (stopRequest_) break;
+    screen_.presentWithBrush(run.window, fadeBrush(step.pattern), step.op);
+    const uint32_t now = run.clock->ticks();
+    if (before(now, next)) run.clock->sleep(next - now);
+    next += stepTime;
+  }
+  const FadeStep last = fadeFinalStep(run.kind);
+  if (last.pattern < 0) screen_.present(run.window);
+  else screen_.presentWithBrush(run.window, fadeBrush(last.pattern), last.op);
+  if (!in) screen_.setShown(false);
+}
+
+}  // namespace vantor::graphics

@@ -1,0 +1,181 @@
+#include "graphics/surface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "host/window_handle.h"
+#include "platform/window.h"
+
+namespace vantor::graphics {
+namespace {
+
+constexpr uint32_t widen16(uint16_t value) {
+  uint32_t red = value >> 11;
+  uint32_t green = (value >> 5) & 0x3F;
+  uint32_t blue = value & 0x1F;
+  red = red << 3 | red >> 2;
+  green = green << 2 | green >> 4;
+  blue = blue << 3 | blue >> 2;
+  return red << 16 | green << 8 | blue;
+}
+
+// One row of w pixels from (x, y) as XRGB.
+void convertRow(const Surface& surface, int x, int y, int w, uint32_t* out) {
+  const uint8_t* row = surface.row(y);
+  switch (surface.depth()) {
+    case 1: {
+      const uint32_t* table = surface.palette().liveTable();
+      for (int i = 0; i < w; ++i) {
+        int px = x + i;
+        out[i] = table[(row[px >> 3] >> (7 - (px & 7))) & 1];
+      }
+      break;
+    }
+    case 8: {
+      const uint32_t* table = surface.palette().liveTable();
+      const uint8_t* in = row + x;
+      for (int i = 0; i < w; ++i) out[i] = table[in[i]];
+      break;
+    }
+    case 16: {
+      const uint8_t* in = row + static_cast<ptrdiff_t>(x) * 2;
+      for (int i = 0; i < w; ++i) out[i] = widen16(static_cast<uint16_t>(in[2 * i] | in[2 * i + 1] << 8));
+      break;
+    }
+    default: {
+      const uint8_t* in = row + static_cast<ptrdiff_t>(x) * 3;
+      for (int i = 0; i < w; ++i) {
+        out[i] = static_cast<uint32_t>(in[3 * i + 2]) << 16 | static_cast<uint32_t>(in[3 * i + 1]) << 8 | in[3 * i];
+      }
+      break;
+    }
+  }
+}
+
+// The brush's row at client row y as 8 XRGB values (set bit white).
+void brushRow(const PatternBrush& brush, int clientY, uint32_t (&colours)[8]) {
+  uint8_t bits = brush.rows[static_cast<size_t>(clientY & 7)];
+  for (int i = 0; i < 8; ++i) colours[i] = (bits >> (7 - i)) & 1 ? 0xFFFFFFu : 0u;
+}
+
+}  // namespace
+
+bool Surface::create(host::WindowHandle* window, int width, int height, int depth, bool allowAll, DepthRule rule) {
+  if (depth == 16 && rule == DepthRule::Promote16To24) depth = 24;
+  if (depth != 1 && depth != 8 && depth != 16 && depth != 24) return false;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  if (!pixels_.empty() || created_) return false;
+  int rowBytes = depth == 1 ? (width + 7) / 8 : width * (depth / 8);
+  int pitch = (rowBytes + 3) & ~3;
+  try {
+    pixels_.assign(static_cast<size_t>(pitch) * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  depth_ = depth;
+  bytesPerPixel_ = depth / 8;
+  pitch_ = pitch;
+  visibleRect_ = {0, 0, width, height};
+  if (window != nullptr && window->alive()) windowDepth_ = window->window().desktopDepth();
+  created_ = true;
+  return palette_.initPalette(window, depth == 8, allowAll);
+}
+
+bool Surface::presentRect(host::WindowHandle* window, int x, int y, int w, int h) {
+  if (window == nullptr || !shown_ || !updatesEnabled_) return false;
+  const Rect& v = visibleRect_;
+  if (!(x + w > v.left && x < v.right && y + h > v.top && y < v.bottom)) return false;
+  if (x < v.left) {
+    w -= v.left - x;
+    x = v.left;
+  }
+  if (x + w > v.right) w = v.right - x;
+  if (y < v.top) {
+    h -= v.top - y;
+    y = v.top;
+  }
+  if (y + h > v.bottom) h = v.bottom - y;
+  return presentArea(window, {x, y, x + w, y + h}, nullptr, RasterOp::SourceCopy);
+}
+
+bool Surface::present(host::WindowHandle* window, RasterOp op) {
+  PatternBrush white;
+  white.rows.fill(0xFF);
+  return presentWithBrush(window, white, op);
+}
+
+bool Surface::presentWithBrush(host::WindowHandle* window, const PatternBrush& brush, RasterOp op) {
+  if (window == nullptr || !shown_ || !updatesEnabled_) return false;
+  return presentArea(window, visibleRect_, op == RasterOp::SourceCopy ? nullptr : &brush, op);
+}
+
+bool Surface::presentArea(host::WindowHandle* window, Rect area, const PatternBrush* brush, RasterOp op) {
+  if (!created_) return false;
+  // The visible rectangle may reach beyond the surface; those pixels do
+  // not exist and are not copied.
+  area.left = std::max(area.left, 0);
+  area.top = std::max(area.top, 0);
+  area.right = std::min(area.right, width_);
+  area.bottom = std::min(area.bottom, height_);
+  platform::Frame* frame = window->borrowDC();
+  if (frame == nullptr) return false;
+  palette_.flushPending();
+  // Client position of the area, cut to the frame.
+  int originX = displayOrigin_.x - visibleRect_.left;
+  int originY = displayOrigin_.y - visibleRect_.top;
+  int left = std::max(area.left, -originX);
+  int top = std::max(area.top, -originY);
+  int right = std::min(area.right, frame->width - originX);
+  int bottom = std::min(area.bottom, frame->height - originY);
+  bool copied = false;
+  if (right > left && bottom > top) {
+    int w = right - left;
+    for (int y = top; y < bottom; ++y) {
+      int clientY = y + originY;
+      uint32_t* out = frame->pixels + static_cast<ptrdiff_t>(clientY) * frame->pitch + (left + originX);
+      convertRow(*this, left, y, w, out);
+      if (brush == nullptr) continue;
+      uint32_t pattern[8];
+      brushRow(*brush, clientY, pattern);
+      for (int i = 0; i < w; ++i) {
+        uint32_t p = pattern[(left + originX + i) & 7];
+        out[i] = op == RasterOp::PatternAndSource ? (out[i] & p) : (out[i] | p);
+      }
+    }
+    copied = true;
+  }
+  window->returnDC(frame);
+  return copied;
+}
+
+bool Surface::copyRectTo(Surface& destination, int sx, int sy, int w, int h, int dx, int dy) const {
+  const Surface& source = *this;
+  if (!source.created_ || !destination.created_ || dx < 0 || dy < 0) return false;
+  if (source.depth_ != destination.depth_) return false;
+  sx = std::max(sx, 0);
+  sy = std::max(sy, 0);
+  int rows = std::min({h, source.height_ - sy, destination.height_ - dy});
+  int columns = std::min({w, source.width_ - sx, destination.width_ - dx});
+  if (rows <= 0 || columns <= 0) return true;
+  if (source.depth_ == 1) return true;  // nothing copies 1-bit surfaces
+  auto bytes = static_cast<size_t>(columns) * static_cast<size_t>(source.bytesPerPixel_);
+  for (int r = 0; r < rows; ++r) {
+    std::memmove(destination.pixelAddress(dx, dy + r), source.pixelAddress(sx, sy + r), bytes);
+  }
+  return true;
+}
+
+bool Surface::copyRectFrom(const Surface& source, int sx, int sy, int w, int h, int dx, int dy) {
+  return source.copyRectTo(*this, sx, sy, w, h, dx, dy);
+}
+
+uint32_t Surface::xrgbAt(int x, int y) const {
+  uint32_t out = 0;
+  convertRow(*this, x, y, 1, &out);
+  return out;
+}
+
+}  // namespace vantor::graphics

@@ -1,0 +1,42 @@
+// FontRasterizer on FreeType: the IPA faces found through fontconfig (or
+// the files given), hinted by the auto-hinter and rendered monochrome.
+// The same code serves both backends.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/font_rasterizer.h"
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+namespace vantor::platform {
+
+class FreeTypeRasterizer final : public FontRasterizer {
+ public:
+  // Empty names are looked up through fontconfig when first needed.
+  FreeTypeRasterizer(std::string gothicFile, std::string minchoFile);
+  ~FreeTypeRasterizer() override;
+  FreeTypeRasterizer(const FreeTypeRasterizer&) = delete;
+  FreeTypeRasterizer& operator=(const FreeTypeRasterizer&) = delete;
+
+  bool openFace(FontFace face, std::string& error) override;
+  bool renderGlyph(FontFace face, int em, bool bold, char32_t codePoint, GlyphImage& out) override;
+
+ private:
+  struct Slot {
+    std::string file;
+    bool tried = false;
+    std::string error;
+    FT_FaceRec_* face = nullptr;
+    int em = 0;
+  };
+  FT_FaceRec_* usableFace(FontFace face);
+
+  FT_LibraryRec_* library_ = nullptr;
+  std::array<Slot, 2> slots_;
+  bool fallbackReported_ = false;
+};
+
+}  // namespace vantor::platform

@@ -1,0 +1,27 @@
+// The message window: the text window that shows the scenario's message
+// text, handed over by the command reader, and keeps each run as printed
+// (converted) for the end state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/message_sink.h"
+#include "text/text_window.h"
+
+namespace vantor::text {
+
+class MessageWindow final : public TextWindow, public core::MessageSink {
+ public:
+  using TextWindow::TextWindow;
+
+  bool pageIsFull() const override { return pageFull; }
+  bool startNewPage() override;
+  bool printMessage(const std::string& sjisText) override;
+  const std::vector<std::string>& printedRuns() const override { return runs_; }
+
+ private:
+  std::vector<std::string> runs_;
+};
+
+}  // namespace vantor::text
