@@ -1,6 +1,5 @@
 // The command reader, expressions and flow control on arbitrary page bytes.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,9 +23,6 @@ struct Engine {
     std::string error;
     backend = platform::makeHeadlessBackend(options, error);
     configuration = std::make_unique<archive::Configuration>(backend->platform().config);
-    // Commands of families that are not built say so on stderr; keep the
-    // fuzzer's output readable.
-    std::freopen("/dev/null", "w", stderr);
   }
   std::filesystem::path dir;
   std::unique_ptr<platform::Backend> backend;
