@@ -163,7 +163,10 @@ VirtualClock::VirtualClock() : serial_(nextSerial++) {
   adopt(serial_, running_);
 }
 
-VirtualClock::~VirtualClock() { forget(serial_); }
+// The calling thread's entry for this clock stays behind: serials are never
+// reused, so it is never looked up again, and a clock destroyed at process
+// exit must not touch thread-local storage that may already be gone.
+VirtualClock::~VirtualClock() = default;
 
 VirtualClock::ThreadRecord* VirtualClock::newRecord(bool engine) {
   auto record = std::make_unique<ThreadRecord>();
