@@ -5,10 +5,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 vantor_install "${VANTOR_PACKAGES_RUN[@]}"
-VANTOR_BENCH_FLAG=(-DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF)
-vantor_build "$VANTOR_ROOT/build" "${VANTOR_BENCH_FLAG[@]}"
-
-build="$VANTOR_ROOT/build"
+# A build of its own: the program, the tools and the demo, no tests.
+build="$VANTOR_ROOT/build-play"
+vantor_build "$build" -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/vantor36" "$@" "$build/demo-game"
 fi
