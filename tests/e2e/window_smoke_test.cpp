@@ -1,8 +1,13 @@
 // The real window under a private X server: vantor36 opens its window with
-// the product caption and a 640 × 400 black client area, the close box asks
+// the product caption and a 640 × 400 client area showing exactly what the
+// headless run of the same game shows in its screenshot, the close box asks
 // the quit question in a modal, Return answers Yes, and the run ends with
 // reason "quit". Skipped when the X tools are not installed.
 #include <gtest/gtest.h>
+
+#include "testkit/game_builder.h"
+#include "testkit/picture_png.h"
+#include "tests/support/run_program.h"
 // After gtest: Xlib defines macros (None, Bool, Status) that gtest's own names would meet.
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -127,32 +132,24 @@ std::string run(const std::string& command) {
   return out;
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// One volume ADISK.QRC whose page 1 jumps to itself forever: pointer table
-// (link map at sector 1, entry 1 at sector 2), the link record of entry 1,
-// and the entry (header length 8, data length 13): a page header whose start
-// position is 8, then '@' with the address 8.
-std::string loopingVolume() {
-  std::string volume(3 * 256, '\0');
-  volume[0] = 1;  // pointer 0: link map at sector 1
-  volume[3] = 2;  // pointer 1: entry at sector 2
-  volume[256] = 1;  // entry 1: volume 1 (A), pointer index 1
-  volume[257] = 1;
-  const unsigned char entry[] = {8, 0, 0, 0, 13, 0, 0, 0,     // entry header
-                                 0, 0, 0, 0, 8, 0, 0, 0,      // page header: start position 8
-                                 '@', 8, 0, 0, 0};           // jump to 8
-  volume.replace(512, sizeof entry, reinterpret_cast<const char*>(entry), sizeof entry);
-  return volume;
-}
-
+// A game that draws a few coloured panels, then idles polling the input
+// until the player quits.
+constexpr const char* kPanelsGame = R"(
+page 1
+    CF 0, 0, 640, 400, 0
+    CF 40, 40, 200, 120, 4
+    CF 300, 60, 280, 200, 2
+    CB 20, 20, 600, 360, 255
+    CL 0, 399, 639, 0, 3
+idle:
+    IK 6
+    @ idle
+)";
 struct Image {
   int width = 0;
   int height = 0;
@@ -191,23 +188,28 @@ Geometry windowGeometry(const std::string& id) {
   return geometry;
 }
 
-// Counts the pixels of the window's area that are not black.
-std::optional<long> litPixels(const ScratchDir& dir, const Geometry& window) {
+// Counts the pixels of the window's area that differ from `expected` (the
+// headless screenshot of the same game).
+std::optional<long> differingPixels(const ScratchDir& dir, const Geometry& window,
+                                    const vantor::testkit::RgbaImage& expected) {
   fs::path shot = dir / "shot.ppm";
   run("import -window root -depth 8 ppm:" + shot.string() + " 2>/dev/null");
   std::optional<Image> image = readPpm(readFile(shot));
   if (!image || window.x < 0 || window.y < 0 || window.x + window.width > image->width ||
-      window.y + window.height > image->height) {
+      window.y + window.height > image->height || expected.width != window.width ||
+      expected.height != window.height) {
     return std::nullopt;
   }
-  long lit = 0;
-  for (int y = window.y; y < window.y + window.height; ++y) {
-    for (int x = window.x; x < window.x + window.width; ++x) {
-      const unsigned char* p = &image->rgb[(static_cast<size_t>(y) * image->width + x) * 3];
-      if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++lit;
+  long differing = 0;
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      const unsigned char* p =
+          &image->rgb[(static_cast<size_t>(y + window.y) * image->width + (x + window.x)) * 3];
+      const uint8_t* q = expected.at(x, y);
+      if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ++differing;
     }
   }
-  return lit;
+  return differing;
 }
 
 // The window manager's close request, as a window manager sends it.
@@ -272,8 +274,15 @@ TEST(WindowSmoke, OpensClosesAndQuits) {
   std::string display = ":" + number.substr(0, number.find('\n'));
   ::setenv("DISPLAY", display.c_str(), 1);
 
-  fs::create_directories(dir / "game");
-  writeFile(dir / "game" / "ADISK.QRC", loopingVolume());
+  std::string error;
+  ASSERT_TRUE(vantor::testkit::writeGameFromAssembly(dir / "game", kPanelsGame, "panels.vsa", error)) << error;
+  // What the player must see: the headless run's screenshot of the same game.
+  vantor::testing::ProgramResult headless = vantor::testing::runProgram(
+      VANTOR_BINARY, {"--headless", "--max-steps", "200", "--config-dir", (dir / "headless-config").string(),
+                      "--screenshot-out", (dir / "headless.png").string(), (dir / "game").string()});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  vantor::testkit::RgbaImage expected;
+  ASSERT_TRUE(vantor::testkit::readPng((dir / "headless.png").string(), expected, error)) << error;
   fs::create_directories(dir / "runtime");
   fs::permissions(dir / "runtime", fs::perms::owner_all);
   fs::path state = dir / "state.json";
@@ -295,12 +304,13 @@ TEST(WindowSmoke, OpensClosesAndQuits) {
   EXPECT_EQ(geometry.header, std::string("\"") + kCaption + "\"");
   EXPECT_EQ(geometry.width, 640);
   EXPECT_EQ(geometry.height, 400);
-  EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&] { return litPixels(dir, geometry) == 0L; }))
-      << "the client area is not black";
+  EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&] { return differingPixels(dir, geometry, expected) == 0L; }))
+      << "the window does not show what the headless run shows";
 
   ASSERT_TRUE(sendDeleteWindow(display, std::stoul(id)));
   // The quit question is drawn over the game image.
-  EXPECT_TRUE(waitUntil(std::chrono::seconds(30), [&] { return litPixels(dir, geometry).value_or(0) > 1000; }))
+  EXPECT_TRUE(waitUntil(std::chrono::seconds(30),
+                        [&] { return differingPixels(dir, geometry, expected).value_or(0) > 1000; }))
       << "no quit question appeared";
   run("xdotool key --window " + id + " Return 2>/dev/null");
   std::optional<int> status = engine.wait(std::chrono::seconds(10));
