@@ -357,7 +357,12 @@ class Assembler {
     if (sub >= 0) put(static_cast<uint8_t>(sub));
     bool ok;
     if (form->operands == "*") {
-      ok = letter == '<' ? loopHead(operands) : letter == '~' ? pageCall(rest) : unknownOwnForm(letter);
+      ok = letter == '<'   ? loopHead(operands)
+           : letter == '~' ? pageCall(rest)
+           : letter == '$' ? menuItem(operands)
+                           : unknownOwnForm(letter);
+    } else if (form->operands == "k") {
+      ok = selectedOperands(letter, sub, operands);
     } else {
       ok = operandsBySignature(form->operands, operands);
     }
@@ -367,9 +372,36 @@ class Assembler {
     }
   }
 
+  // '$ LABEL' opens a menu item at an address; a bare '$' closes it.
+  bool menuItem(const std::vector<std::string_view>& operands) {
+    if (operands.empty()) return true;
+    if (operands.size() == 1) return operand('a', operands[0], pageNumber_);
+    error("'$' is '$ LABEL' (open an item) or '$' (close it)");
+    return false;
+  }
+
   bool unknownOwnForm(char letter) {
     error(std::string("the form of '") + letter + "' has a reader of its own that the assembler does not know");
     return false;
+  }
+
+  // A "k" form: the first operand is the selector byte, which picks the row
+  // whose signature the other operands follow.
+  bool selectedOperands(char letter, int sub, std::vector<std::string_view> operands) {
+    if (operands.empty()) {
+      error("'" + std::string(1, letter) + "' needs its selector byte as the first operand");
+      return false;
+    }
+    auto selector = parseNumber(operands.front(), 0xFF, "selector byte");
+    if (!selector) return false;
+    const core::CommandForm* row = core::findCommandForm(letter, sub, static_cast<int>(*selector));
+    if (!row) {
+      error("the command table has no form for selector " + std::to_string(*selector) + "; write it with 'bytes'");
+      return false;
+    }
+    put(static_cast<uint8_t>(*selector));
+    operands.erase(operands.begin());
+    return operandsBySignature(row->operands, operands);
   }
 
   bool operandsBySignature(std::string_view signature, const std::vector<std::string_view>& operands) {

@@ -171,10 +171,23 @@ class PageDecoder {
     if (form->operands == "*") {
       if (letter == '<') within = loopHead(q, item);
       else if (letter == '~') within = pageCall(q, item);
+      else if (letter == '$') within = menuItem(q, item);
       else return restAsBytes(p, "'" + item.mnemonic + "' has a reader of its own that is not known here");
     } else {
+      std::string_view signature = form->operands;
       within = true;
-      for (char kind : form->operands) {
+      if (signature == "k") {
+        if (!need(q, 1)) return restAsBytes(p, "'" + item.mnemonic + "' runs past the end of the page");
+        const core::CommandForm* row = core::findCommandForm(letter, sub, bytes_[q]);
+        if (!row) {
+          return restAsBytes(p, "'" + item.mnemonic + "' with selector " + std::to_string(bytes_[q]) +
+                                    " has no form in the command table: the rest of the page as bytes");
+        }
+        item.operands.push_back({std::to_string(bytes_[q])});
+        ++q;
+        signature = row->operands;
+      }
+      for (char kind : signature) {
         if (!(within = operand(kind, q, item.operands))) break;
       }
     }
@@ -257,6 +270,12 @@ class PageDecoder {
            operand('e', q, item.operands) && operand('e', q, item.operands);
   }
 
+  // '$' pairs: the first carries the item's address, the second nothing.
+  bool menuItem(size_t& q, Item& item) {
+    itemOpen_ = !itemOpen_;
+    return !itemOpen_ || operand('a', q, item.operands);
+  }
+
   bool pageCall(size_t& q, Item& item) {
     if (!need(q, 2)) return false;
     const uint16_t word = static_cast<uint16_t>(bytes_[q] | (bytes_[q + 1] << 8));
@@ -280,6 +299,7 @@ class PageDecoder {
   std::span<const uint8_t> bytes_;
   std::vector<Item>& items_;
   bool canonical_ = true;
+  bool itemOpen_ = false;  // a '$' has opened a menu item
 };
 
 struct Listing {

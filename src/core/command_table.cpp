@@ -59,6 +59,8 @@ constexpr CommandForm kForms[] = {
     {'%', -1, "e", "page call to page e + 1; 0 returns"},
     {'&', -1, "e", "continue at the start of page e + 1"},
     {'O', -1, "", "end the run"},
+    {'$', -1, "*", "first of a pair: address of a new menu item; second: the item's text is the message text between them"},
+    {']', -1, "", "show the menu items; continue at the chosen item's address (cancel: after the menu)"},
     {'A', -1, "", "show the key-wait marker, wait for a key (repeat guard), then start a new page"},
     {'B', 0, "e", "message window: m 0 clear, frame and reset the cursor; 1 reset the cursor only"},
     {'B', 1, "eeeeee", "selection window slot n = x, y, w, h, f: save the background when f != 0"},
@@ -117,15 +119,99 @@ constexpr CommandForm kForms[] = {
     {'P', 'N', "e", "draw picture n without its palette from now on"},
     {'P', 'P', "Vee", "count palette entries from start = red, green, blue from v.."},
     {'P', 'S', "eeee", "palette entry i = r, g, b"},
+    {'P', 'F', "k", "black fades: 0 in, 1 out (n); 2 in, 3 out (n, key k cancels)"},
+    {'P', 'F', "e", "fade in from black over n × 800 / 3 ms", 0},
+    {'P', 'F', "e", "fade out to black over n × 800 / 3 ms", 1},
+    {'P', 'F', "ee", "fade in from black over n × 800 / 3 ms; keys k cancel", 2},
+    {'P', 'F', "ee", "fade out to black over n × 800 / 3 ms; keys k cancel", 3},
+    {'P', 'W', "k", "white fades: 0 in, 1 out (n); 2 in, 3 out (n, key k cancels)"},
+    {'P', 'W', "e", "fade in from white over n × 800 / 3 ms", 0},
+    {'P', 'W', "e", "fade out to white over n × 800 / 3 ms", 1},
+    {'P', 'W', "ee", "fade in from white over n × 800 / 3 ms; keys k cancel", 2},
+    {'P', 'W', "ee", "fade out to white over n × 800 / 3 ms; keys k cancel", 3},
+    {'P', 'T', "k", "read a screen pixel: 0 palette index, 1 red/green/blue, 2 high/low byte of a 16-bit pixel"},
+    {'P', 'T', "Vee", "v = palette index at x, y (8-bit screens; else 0xFFFF)", 0},
+    {'P', 'T', "VVVee", "vr, vg, vb = the channels of the pixel at x, y (else 0xFFFF)", 1},
+    {'P', 'T', "VVee", "vh, vl = high and low byte of the 16-bit pixel at x, y (else 0xFFFF)", 2},
     {'U', 'C', "be", "b 0: drop every call and empty the stack; 1: drop n subroutine calls; 2: drop n page calls"},
     {'U', 'D', "e", "n 0: empty the stack and restart at page 1; 1: return from the current page call"},
     {'U', 'G', "Ve", "pop n saved values into v + n - 1 down to v"},
     {'U', 'R', "V", "v..v+5 = 0, page depth, return depth, saved variables, returns in page call, variables in frame"},
     {'U', 'S', "Ve", "save the n variables from v on the call stack"},
+    {'U', 'P', "*", "b 0: expr, expr, box \"UP0\"; 1: string, expr, box \"UP1\"; 2: string d, string c: cd to d, start c, end the run"},
+    {'Y', -1, "ee", "n 1 reset the message slot (m 0 also clears it); 2 clear v1..v20; 3 wait m/60 s or cancel switch; 4 random 1..m"},
+    {'Z', 'A', "be", "b 0 decoration, 1 decoration colour of both text windows; 3 page check (v 0/1)"},
+    {'Z', 'B', "e", "font weight = w * 100"},
+    {'Z', 'C', "ee", "colour or setting item = v (0 planar bank override, 1-7 window colours, 13/14 background level)"},
+    {'Z', 'D', "*", "debug: b 2 box with string n, 3 box with number n, 4 var v = 0, 0/1 expr ignored"},
+    {'Z', 'E', "e", "clear both text windows after a menu when v != 0"},
+    {'Z', 'F', "e", "selection window: 0/1 fixed height off/on, 2/3 fixed width on/off"},
+    {'Z', 'G', "V", "view counter on with base v"},
+    {'Z', 'H', "e", "half-width text in both windows when v != 0"},
+    {'Z', 'I', "ee", "bit n mod 32 of the release mask = f != 0"},
+    {'Z', 'K', "ees", "read and ignored"},
+    {'Z', 'L', "e", "message window line spacing = v"},
+    {'Z', 'M', "e", "message window font size = v"},
+    {'Z', 'R', "evb", "v = random number 1..n (n when n <= 1); the last byte is skipped"},
+    {'Z', 'S', "e", "selection window font size = v"},
+    {'Z', 'T', "*", "clock: b 0 date, 1 base, 2-5 elapsed, 10 set timer, 11 read timer, 20 sleep n * 10 ms"},
+    {'Z', 'W', "e", "v > 255 character delay (v - 256) * 10 ms; 1 per-character output off, 2 on"},
+    {'Z', 'Z', "*", "machine facts: b 0 end, 1 v = 1, 2 system name, 3/9 desktop, 4/5 screen, 7 disk, 8 memory, 13 face"},
     {'W', 'V', "eeee", "viewport x, y, w, h: visible rectangle, client size, text-window copies, full present"},
     {'W', 'W', "eee", "re-create the screen at w × h and depth (8, 16, 24), keeping the colours"},
     {'W', 'X', "eeee", "updates on; present the rectangle x, y, w, h"},
     {'W', 'Z', "be", "b must be 0; n 0: updates off; else updates on and the whole screen presented"},
+    {'M', 'A', "ee", "S[a] += S[b]"},
+    {'M', 'C', "ee", "result = 1 when S[a] equals S[b], else 0"},
+    {'M', 'D', "eee", "S[a] = the first n characters of S[b]"},
+    {'M', 'E', "eeeee", "S[a] = its first k characters + up to n characters of S[b] from its character s"},
+    {'M', 'F', "Veee", "find S[b] in S[a] from character s: result 0 and v = the distance in characters, else result 255"},
+    {'M', 'G', "be", "k 0 capture on, 1 capture start, 2 line split off, 3 capture mode, 4 index = start + v, 6 step the index, 100 message display; 5, 7 take a variable (7: v = characters of the capture target)"},
+    {'M', 'H', "eee", "S[a] = v as n full-width digits (0: as many as it has)"},
+    {'M', 'I', "ees", "text input of at most n characters into S[a] under the prompt; result = characters, 0 on cancel"},
+    {'M', 'J', "eeeee", "in-place edit of S[a] at x, y, font size, n characters wide; result = characters, 0 on cancel"},
+    {'M', 'L', "Ve", "v = the number of characters of S[a]"},
+    {'M', 'M', "ee", "S[a] = S[b]"},
+    {'M', 'N', "beV", "k 0: S[a] into the variables from v, two bytes each; 1: S[a] from them; result = its length in bytes"},
+    {'M', 'P', "ee", "append S[a] cut or filled with full-width blanks to n characters to the message text"},
+    {'M', 'S', "es", "S[a] = the string"},
+    {'M', 'T', "s", "the game title = the string"},
+    {'M', 'V', "e", "read an expression and do nothing"},
+    {'M', 'Z', "beee", "b must be 0; the number of string variables becomes c + 1 (first and last unused)"},
+    {'X', -1, "e", "append S[i] to the message text"},
+    {'#', -1, "ae", "n 0: data pointer = a; else data pointer = entry n of the address table at a"},
+    {'D', 'C', "eee", "array page p gets size + 1 variables (values kept), in use = f != 0; fails for p 0 or above 256"},
+    {'D', 'F', "Vee", "set the n variables from v (within its page) to x"},
+    {'D', 'I', "eVV", "a = 1 when array page p exists, b = its number of variables"},
+    {'D', 'R', "U", "unbind main-page variable v"},
+    {'D', 'S', "UUee", "bind main-page variable y to array page p at base + x"},
+    {'F', 0x01, "ee", "S[a] = text k + 1 at the data pointer; the pointer moves past it"},
+    {'F', 0x02, "Ve", "v = word k at the data pointer; the pointer moves past it"},
+    {'F', 0x03, "Ve", "v = word k at the data pointer"},
+    {'F', 0x04, "Ve", "the n variables from v = n words at the data pointer; the pointer moves past them"},
+    {'F', 0x05, "Ve", "the n variables from v = n words at the data pointer"},
+    {'F', 0x06, "Ve", "column i of the data table goes to v and on"},
+    {'F', 0x07, "ee", "read n rows of c words into the columns; the data pointer moves past them"},
+    {'N', '+', "Vee", "add x to the n variables from v, modulo 65536"},
+    {'N', '-', "Vee", "subtract x from the n variables from v, stopping at 0"},
+    {'N', '*', "Vee", "multiply the n variables from v by x, modulo 65536"},
+    {'N', '/', "Vee", "divide the n variables from v by x (0: they become 0)"},
+    {'N', '&', "VeV", "b[i] &= a[i] for the n variables"},
+    {'N', '|', "VeV", "b[i] |= a[i] for the n variables"},
+    {'N', '^', "VeV", "b[i] ^= a[i] for the n variables"},
+    {'N', '~', "Ve", "invert the bits of the n variables from v"},
+    {'N', '\\', "Ve", "v[i] = 1 when v[i] is 0, else 0, for the n variables"},
+    {'N', 'C', "Ve", "set the n variables from v to 0"},
+    {'N', 'B', "VVe", "copy the n variables from b to a"},
+    {'N', '<', "VeeV", "b[i] = 1 when a[i] < x, else 0, for the n variables"},
+    {'N', '=', "VeeV", "b[i] = 1 when a[i] = x, else 0, for the n variables"},
+    {'N', '>', "VeeV", "b[i] = 1 when a[i] > x, else 0, for the n variables"},
+    {'N', 'P', "VVeV", "c = 1 when the n variables from a equal those from b, else 0"},
+    {'N', 'R', "VV", "b = the square root of a, rounded down"},
+    {'N', 'O', "bVVe", "k 0: pack bit 0 of the n variables from b into a, 16 to a variable, first in bit 15; 1: unpack b into a"},
+    {'N', 'I', "Veee", "number input with the default, minimum and maximum into v; result 0, 255 on cancel"},
+    {'N', 'T', "s", "caption of the number input"},
+    {'N', 'D', "bee", "floating-point register k: + - * / x = y op z (z follows), C x = v, A x = S[s], D v = x, M S[s] = x, H append x in w characters"},
 };
 
 constexpr std::array<int8_t, 256> makeSlotTable() {
@@ -138,7 +224,7 @@ constexpr std::array<int8_t, 256> makeSlotTable() {
 constexpr std::array<int8_t, 256> kSlots = makeSlotTable();
 
 // Letters whose forms are selected by a sub-command byte.
-constexpr std::string_view kSubcommandLetters = "BCDEGIJKLMNPQSUVWYZ";
+constexpr std::string_view kSubcommandLetters = "BCDEFGIJKLMNPQSUVWZ";
 
 }  // namespace
 
@@ -149,9 +235,11 @@ int slotForCommandByte(uint8_t byte) { return kSlots[byte]; }
 
 bool takesSubcommand(char letter) { return kSubcommandLetters.find(letter) != std::string_view::npos; }
 
-const CommandForm* findCommandForm(char letter, int sub) {
+const CommandForm* findCommandForm(char letter, int sub) { return findCommandForm(letter, sub, -1); }
+
+const CommandForm* findCommandForm(char letter, int sub, int selector) {
   for (const auto& form : kForms) {
-    if (form.letter == letter && form.sub == sub) return &form;
+    if (form.letter == letter && form.sub == sub && form.selector == selector) return &form;
   }
   return nullptr;
 }

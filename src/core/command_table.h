@@ -16,12 +16,16 @@ namespace vantor::core {
 //   v  variable reference, resolved        V  the same followed by 0x7F
 //   u  variable reference, unresolved      U  the same followed by 0x7F
 //   s  string argument (ends with ':')
+//   k  a selector byte: the operands that follow are those of the row with
+//      the same letter and sub-command whose `selector` is that byte
+//      (written first, alone: "k")
 //   *  the form has its own reader in the assembler and disassembler
 struct CommandForm {
   char letter;
   int sub;  // the sub-command byte, or -1 when the letter takes none
   std::string_view operands;
   std::string_view effect;
+  int selector = -1;  // for the rows below a "k" form: the selector byte
 };
 
 struct CommandFamily {
@@ -39,6 +43,8 @@ int slotForCommandByte(uint8_t byte);
 
 // The known form of `letter` with sub-command `sub` (-1: none), or null.
 const CommandForm* findCommandForm(char letter, int sub);
+// Below a "k" form: the row of `selector`, or null.
+const CommandForm* findCommandForm(char letter, int sub, int selector);
 // True when the letter is followed by a sub-command byte.
 bool takesSubcommand(char letter);
 

@@ -29,11 +29,17 @@ TEST(CommandTableTest, SlotsFollowTheDispatchTable) {
 TEST(CommandTableTest, FormsAreUniqueAndBelongToAFamily) {
   std::set<std::pair<char, int>> seen;
   for (const auto& form : commandForms()) {
-    EXPECT_TRUE(seen.insert({form.letter, form.sub}).second) << form.letter << " " << form.sub;
+    EXPECT_TRUE(seen.insert({form.letter, form.sub * 256 + form.selector}).second) << form.letter << " " << form.sub;
     EXPECT_GE(slotForCommandByte(static_cast<uint8_t>(form.letter)), 4) << form.letter;
     EXPECT_EQ(form.sub >= 0, takesSubcommand(form.letter)) << form.letter;
     EXPECT_FALSE(form.effect.empty());
-    for (char op : form.operands) EXPECT_NE(std::string_view("bwaevVuUs*").find(op), std::string_view::npos);
+    for (char op : form.operands) EXPECT_NE(std::string_view("bwaevVuUsk*").find(op), std::string_view::npos);
+    // A selector row belongs to a "k" form of its letter and sub-command.
+    if (form.selector >= 0) {
+      const CommandForm* parent = findCommandForm(form.letter, form.sub);
+      ASSERT_NE(parent, nullptr) << form.letter;
+      EXPECT_EQ(parent->operands, "k") << form.letter;
+    }
   }
 }
 

@@ -118,8 +118,10 @@ std::string sampleOperands(std::string_view signature) {
 TEST(Assembler, EveryTableFormWithASubCommandHasBothSpellings) {
   int checked = 0;
   for (const auto& form : core::commandForms()) {
-    if (form.sub < 0 || form.operands == "*") continue;
-    const std::string operands = sampleOperands(form.operands);
+    if (form.sub < 0 || form.operands == "*" || form.operands == "k") continue;
+    // A selector row is written with its selector as the first operand.
+    std::string operands = sampleOperands(form.operands);
+    if (form.selector >= 0) operands = std::to_string(form.selector) + (operands.empty() ? "" : ", " + operands);
     std::string byCharacter = std::string(1, form.letter) + static_cast<char>(form.sub);
     std::string byByte = std::string(1, form.letter) + " " + std::to_string(form.sub);
     if (!operands.empty()) {
@@ -134,9 +136,24 @@ TEST(Assembler, EveryTableFormWithASubCommandHasBothSpellings) {
     ASSERT_GE(a.size(), 2u);
     EXPECT_EQ(a[0], static_cast<uint8_t>(form.letter));
     EXPECT_EQ(a[1], static_cast<uint8_t>(form.sub));
+    if (form.selector >= 0) {
+      ASSERT_GE(a.size(), 3u);
+      EXPECT_EQ(a[2], static_cast<uint8_t>(form.selector));
+    }
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "the command table has no form with a sub-command yet";
+}
+
+TEST(Assembler, SelectorFormsTakeTheOperandsOfTheirSelector) {
+  // 'PF' 2: fade in from black over n, keys k cancel.
+  EXPECT_EQ(body("page 1\n    PF 2, 10, 1\n"), (Bytes{'P', 'F', 2, 0x4A, 0x7F, 0x41, 0x7F}));
+  EXPECT_EQ(body("page 1\n    PF 0, 10\n"), (Bytes{'P', 'F', 0, 0x4A, 0x7F}));
+  AssemblyResult wrongCount = assembleScenario("page 1\n    PF 0, 10, 1\n");
+  EXPECT_FALSE(wrongCount.ok());
+  AssemblyResult unknown = assembleScenario("page 1\n    PF 9, 10\n");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_NE(unknown.errors[0].message.find("selector 9"), std::string::npos);
 }
 
 TEST(Assembler, MessageTextBecomesShiftJis) {

@@ -83,6 +83,17 @@ TEST(Disassembler, ExactListingOfASmallPage) {
             "\n");
 }
 
+TEST(Disassembler, SelectorFormsReadTheirSelectorsRow) {
+  const ScenarioPages pages = {{1, page({'P', 'F', 2, 0x4A, 0x7F, 0x41, 0x7F, 'P', 'T', 1, 0x81, 0x7F, 0x82, 0x7F,
+                                          0x83, 0x7F, 0x40, 0x7F, 0x40, 0x7F, 'O'})}};
+  const std::string text = disassembleScenario(pages);
+  EXPECT_NE(text.find("PF 2, 10, 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("PT 1, v1, v2, v3, 0, 0"), std::string::npos) << text;
+  expectRoundTrip(pages);
+  // An unknown selector leaves the rest of the page as bytes.
+  expectRoundTrip({{1, page({'P', 'F', 9, 0x4A, 0x7F, 'O'})}});
+}
+
 TEST(Disassembler, NonCanonicalEncodingsBecomeBytes) {
   // '!' v1 with the constant 1 in its two-byte form, then 'O'.
   const ScenarioPages pages{{1, page({'!', 0x81, 0x00, 0x01, 0x7F, 'O'})}};
