@@ -1,5 +1,7 @@
-// Call-stack control: 'UC', 'UD', 'UG', 'UR', 'US' ('UP' comes with the
-// system commands).
+// Call-stack control: 'UC', 'UD', 'UG', 'UR', 'US', and 'UP' (placeholder
+// boxes, and starting another program, which ends the run).
+#include <string>
+
 #include "core/scenario_decoder.h"
 
 namespace vantor::core {
@@ -76,9 +78,67 @@ bool ScenarioDecoder::commandU() {
       return true;
     }
     case 'P':
-      return notBuilt('U');
+      return startProgramCommand(reader_.readByte());
     default:
       return false;
+  }
+}
+
+namespace {
+
+// "まだ": the caption of the placeholder boxes of 'UP' 0 and 1.
+constexpr const char* kNotYetCaption = "\x82\xdc\x82\xbe";
+constexpr size_t kDirectoryMax = 259;
+
+// The program of a command line: its first word, or a quoted first part.
+std::string programOf(const std::string& commandLine) {
+  size_t i = commandLine.find_first_not_of(' ');
+  if (i == std::string::npos) return {};
+  if (commandLine[i] == '"') {
+    const size_t close = commandLine.find('"', i + 1);
+    return commandLine.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+  }
+  const size_t blank = commandLine.find(' ', i);
+  return commandLine.substr(i, blank == std::string::npos ? std::string::npos : blank - i);
+}
+
+}  // namespace
+
+bool ScenarioDecoder::startProgramCommand(uint8_t b) {
+  switch (b) {
+    case 0:
+      reader_.evaluate();
+      reader_.evaluate();
+      platform_.dialogs.messageBox("UP0", std::string(kNotYetCaption), platform::BoxButtons::Ok);
+      return true;
+    case 1: {
+      std::string ignored;
+      reader_.readStringArgument(ignored);
+      reader_.evaluate();
+      platform_.dialogs.messageBox("UP1", std::string(kNotYetCaption), platform::BoxButtons::Ok);
+      return true;
+    }
+    case 2: {
+      std::string directory;
+      std::string commandLine;
+      reader_.readStringArgument(directory);
+      reader_.readStringArgument(commandLine);
+      if (directory.size() > kDirectoryMax) directory.resize(kDirectoryMax);
+      if (!directory.empty()) platform_.files.changeDirectory(platform_.files.resolveGameName(directory));
+      // The program is started by its name alone, never through a shell:
+      // a game's command line cannot make it run anything else.
+      const std::string program = programOf(commandLine);
+      if (!program.empty()) {
+        const bool bare = program.find_first_of("/\\") == std::string::npos;
+        std::optional<std::string> path;
+        if (bare) path = platform_.process.findOnSearchPath(platform_.codec.toUtf8(program));
+        if (!path) path = platform_.files.resolveGameName(program);
+        platform_.process.start(*path);
+      }
+      // The run ends here; the program is not waited for.
+      return false;
+    }
+    default: return false;
   }
 }
 

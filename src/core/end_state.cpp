@@ -114,6 +114,16 @@ std::string endStateJson(const EndStateInput& input) {
       writeValues(json, vars.page(p).values);
     }
     json.endObject();
+    json.key("strings");
+    json.beginArray();
+    for (const auto& text : reader.strings()) json.rawString(sjisJsonContent(*input.codec, text));
+    json.endArray();
+    json.key("strings_hex");
+    json.beginArray();
+    for (const auto& text : reader.strings()) {
+      json.value(hexBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    }
+    json.endArray();
     json.key("call_stack");
     json.value(hexBytes(decoder->callStack().bytes(), static_cast<size_t>(decoder->callStack().used())));
     writeScreen(json, decoder->graphics());

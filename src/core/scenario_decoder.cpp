@@ -47,6 +47,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
       input_(platform, host_) {
   if (auto address = configuration_.readNetworkAddress()) networkAddress_ = *address;
   selectionWindow_.setAllSlots({450, 100, 599, 199, true});
+  setInputDialogs(&hostDialogs_);
   messageWindow_.setAllSlots({100, 300, 499, 389, false});
 }
 

@@ -4,21 +4,28 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "archive/archive.h"
 #include "core/call_stack.h"
+#include "core/input_dialogs.h"
+#include "core/random_generator.h"
+#include "core/timers.h"
 #include "core/decoder_base.h"
 #include "core/engine_settings.h"
+#include "core/float_registers.h"
 #include "core/message_sink.h"
 #include "core/scenario_reader.h"
 #include "graphics/graphics.h"
 #include "graphics/picture_areas.h"
 #include "graphics/picture_loader.h"
 #include "host/host_window.h"
+#include "host/input_dialogs.h"
 #include "host/run_control.h"
 #include "input/input_state.h"
+#include "input/selection_menu.h"
 #include "platform/platform.h"
 #include "text/message_window.h"
 #include "text/text_facet.h"
@@ -73,30 +80,30 @@ class ScenarioDecoder final : public DecoderBase {
   bool commandU() override;
 
   // Commands whose families this build does not have yet.
-  bool commandMenu() override { return notBuilt(']'); }
-  bool commandDataPointer() override { return notBuilt('#'); }
-  bool commandMenuItem() override { return notBuilt('$'); }
+  bool commandMenu() override;  // selection menu
+  bool commandDataPointer() override;  // data pointer
+  bool commandMenuItem() override;  // menu items
   bool commandB() override;  // text windows
   bool commandC() override;  // drawing primitives
-  bool commandD() override { return notBuilt('D'); }
+  bool commandD() override;  // array pages and bindings
   bool commandE() override;  // screen areas
-  bool commandF() override { return notBuilt('F'); }
+  bool commandF() override;  // data tables
   bool commandG() override;  // pictures
   bool commandH() override;  // number display
   bool commandJ() override;  // picture placement
   bool commandK() override { return notBuilt('K'); }
   bool commandL() override { return notBuilt('L'); }
-  bool commandM() override { return notBuilt('M'); }
-  bool commandN() override { return notBuilt('N'); }
+  bool commandM() override;  // strings
+  bool commandN() override;  // numeric and array arithmetic
   bool commandP() override;  // palette, picture options, fades
   bool commandQ() override { return notBuilt('Q'); }
   bool commandR() override;  // line feed
   bool commandS() override { return notBuilt('S'); }
   bool commandT() override;  // text cursor
   bool commandV() override { return notBuilt('V'); }
-  bool commandX() override { return notBuilt('X'); }
-  bool commandY() override { return notBuilt('Y'); }
-  bool commandZ() override { return notBuilt('Z'); }
+  bool commandX() override;  // string into the message text
+  bool commandY() override;  // settings and waits
+  bool commandZ() override;  // system settings, clocks and machine facts
 
   // State read by the end state, the tests and the other families.
   host::HostWindow& hostWindow() { return host_; }
@@ -114,12 +121,14 @@ class ScenarioDecoder final : public DecoderBase {
   CallStack& callStack() { return callStack_; }
   const CallStack& callStack() const { return callStack_; }
   input::InputState& input() { return input_; }
+  RandomGenerator& random() { return random_; }
+  bool waitCancel() const { return waitCancel_; }
   MessageSink& messages() { return messageWindow_; }
   const MessageSink& messages() const { return messageWindow_; }
   // The font, the message window and the selection window.
   text::TextFacet& textFacet() { return textFacet_; }
   text::MessageWindow& messageWindow() { return messageWindow_; }
-  text::TextWindow& selectionWindow() { return selectionWindow_; }
+  input::SelectionMenu& selectionWindow() { return selectionWindow_; }
   StartState state() const { return state_; }
   uint32_t startTick() const { return startTick_; }
   uint16_t pageReturnValue() const { return pageReturnValue_; }
@@ -128,6 +137,11 @@ class ScenarioDecoder final : public DecoderBase {
   void setDefining(bool on) { defining_ = on; }
   bool messageDisplay() const { return messageDisplay_; }
   void setMessageDisplay(bool on) { messageDisplay_ = on; }
+  bool captureOn() const { return captureOn_; }
+  uint32_t captureIndex() const { return captureIndex_; }
+  FloatRegisters& floatRegisters() { return floatRegisters_; }
+  // The dialogs of 'MI', 'MJ' and 'NI' (not owned); null cancels every one.
+  void setInputDialogs(InputDialogs* dialogs) { inputDialogs_ = dialogs; }
   const EngineSettings& settings() const { return settings_; }
 
   // The one place where the interpreter waits for the player to press a
@@ -152,6 +166,18 @@ class ScenarioDecoder final : public DecoderBase {
   // A fade ('PF', 'PW') or a transition ('CE', 'CD') with its input polling.
   bool fadeCommand(graphics::FadeKind kind, uint32_t durationMs, bool withKey, uint16_t key);
   bool transitionCommand(graphics::EffectTable table);
+  // System commands: the 'Z' families with a selector byte, 'Y' 3, 'UP'.
+  bool settingColour(uint16_t item, uint16_t value);
+  bool debugBox(uint8_t b);
+  bool clockCommand(uint8_t b);
+  bool machineFact(uint8_t b);
+  bool timedWait(uint16_t m);
+  bool startProgramCommand(uint8_t b);
+  // Stores consecutive values from v, as far as v's page reaches.
+  void storeValues(VariableAddress v, std::initializer_list<uint32_t> values);
+  // 'MG' and 'ND': the sub-commands selected by the byte k.
+  bool captureSetting(uint8_t k);
+  bool floatRegisterCommand(uint8_t k);
 
   platform::Platform& platform_;
   host::RunControl& run_;
@@ -178,10 +204,22 @@ class ScenarioDecoder final : public DecoderBase {
   archive::ArchiveSet midiSet_;
   std::array<uint8_t, 4> networkAddress_{};
   archive::VolumeNameTable saveNames_;
-  text::TextWindow selectionWindow_;
+  input::SelectionMenu selectionWindow_;
   text::MessageWindow messageWindow_;
   input::InputState input_;
   CallStack callStack_;
+  RandomGenerator random_{platform_.clock.ticks()};
+  Timers timers_{platform_.clock.ticks()};
+  bool waitCancel_ = false;
+  // The platform's number, text and in-place dialogs, installed at construction.
+  host::InputDialogSet hostDialogs_{platform_.dialogs, &host_};
+  // The desktop when the main window object was made ('ZZ' 9).
+  platform::Size desktopAtStart_ = platform_.window.desktopSize();
+  int desktopDepthAtStart_ = platform_.window.desktopDepth();
+  // 'ZC' 11: stored, read by nothing.
+  uint16_t unusedSetting_ = 0;
+  FloatRegisters floatRegisters_;
+  InputDialogs* inputDialogs_ = nullptr;
 
   void* instance_ = nullptr;
   bool defining_ = false;

@@ -16,6 +16,13 @@ namespace vantor::core {
 inline constexpr int kExpressionStackSize = 128;
 inline constexpr int kInitialStringCount = 5000;
 
+// Where the next value of one data-table column goes; the index runs on
+// past the page end, where writes are ignored.
+struct DataColumn {
+  uint16_t page = 0;
+  uint32_t index = 0;
+};
+
 class ScenarioReader {
  public:
   explicit ScenarioReader(platform::Platform& platform);
@@ -67,6 +74,17 @@ class ScenarioReader {
   std::vector<std::string>& strings() { return strings_; }
   const std::vector<std::string>& strings() const { return strings_; }
 
+  // The byte at a page offset; false when the offset lies outside the page.
+  bool byteAt(int64_t offset, uint8_t& out) const {
+    if (page_ == nullptr || offset < 0 || offset > end_) return false;
+    out = page_[offset];
+    return true;
+  }
+  // Data tables ('#', 'F'): the data pointer and the column table.
+  uint32_t dataPointer() const { return dataPointer_; }
+  void setDataPointer(uint32_t offset) { dataPointer_ = offset; }
+  std::vector<DataColumn>& columns() { return columns_; }
+
   int expressionDepth() const { return depth_; }
 
  private:
@@ -95,6 +113,8 @@ class ScenarioReader {
   std::array<uint16_t, kExpressionStackSize> stack_{};
   int depth_ = 0;
   std::vector<std::string> strings_;
+  uint32_t dataPointer_ = 0;
+  std::vector<DataColumn> columns_;
 };
 
 }  // namespace vantor::core

@@ -1,5 +1,6 @@
 // The 16-bit fades and cross-fades, and the immediate blends.
 #include <algorithm>
+#include <array>
 
 #include "graphics/primitives.h"
 #include "graphics/transition_pixels.h"
@@ -81,20 +82,32 @@ uint16_t blend565(const BlendTable& table, int e, uint16_t source, uint16_t unde
                     static_cast<uint8_t>(high[s.blue] + low[d.blue])});
 }
 
-// D = T[e][S] + T[255 − e][saved D], pixel by pixel.
+// D = T[e][S] + T[255 − e][saved D], pixel by pixel, through the level's
+// products for every 5- and 6-bit channel value.
 void blendRows(EffectRun& run, const BlendTable& table, int e) {
-  const uint8_t* high = table.row(e);
-  const uint8_t* low = table.row(255 - e);
+  std::array<uint8_t, 32> highFive{}, lowFive{};
+  std::array<uint8_t, 64> highSix{}, lowSix{};
+  for (uint32_t v = 0; v < 64; ++v) {
+    const auto six = static_cast<uint8_t>(v << 2 | v >> 4);
+    highSix[v] = table.at(e, six);
+    lowSix[v] = table.at(255 - e, six);
+    if (v < 32) {
+      const auto five = static_cast<uint8_t>(v << 3 | v >> 2);
+      highFive[v] = table.at(e, five);
+      lowFive[v] = table.at(255 - e, five);
+    }
+  }
   for (int y = 0; y < run.rect.h; ++y) {
     const uint8_t* from = run.screen.pixelAddress(run.rect.sx, run.rect.sy + y);
     const uint8_t* saved = run.background.savedRow(y);
     uint8_t* to = run.screen.pixelAddress(run.rect.dx, run.rect.dy + y);
     for (int x = 0; x < run.rect.w; ++x) {
-      const Rgb8 s = widen565(loadPixel16(from + 2 * x));
-      const Rgb8 d = widen565(loadPixel16(saved + 2 * x));
-      storePixel16(to + 2 * x, narrow565({static_cast<uint8_t>(high[s.red] + low[d.red]),
-                                          static_cast<uint8_t>(high[s.green] + low[d.green]),
-                                          static_cast<uint8_t>(high[s.blue] + low[d.blue])}));
+      const uint16_t s = loadPixel16(from + 2 * x);
+      const uint16_t d = loadPixel16(saved + 2 * x);
+      const uint32_t red = (highFive[s >> 11] + lowFive[d >> 11]) >> 3;
+      const uint32_t green = (highSix[s >> 5 & 0x3F] + lowSix[d >> 5 & 0x3F]) >> 2;
+      const uint32_t blue = (highFive[s & 0x1F] + lowFive[d & 0x1F]) >> 3;
+      storePixel16(to + 2 * x, static_cast<uint16_t>(red << 11 | green << 5 | blue));
     }
   }
 }

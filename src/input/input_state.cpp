@@ -1,22 +1,10 @@
 #include "input/input_state.h"
 
 #include "input/key_word.h"
+#include "input/player_wait.h"
 
 namespace vantor::input {
 namespace {
-
-// Marks a wait for the player (the headless script presses its `key`
-// actions there) for as long as it lasts.
-class PlayerWait {
- public:
-  explicit PlayerWait(platform::EventPump& events) : events_(events) { events_.playerWait(true); }
-  ~PlayerWait() { events_.playerWait(false); }
-  PlayerWait(const PlayerWait&) = delete;
-  PlayerWait& operator=(const PlayerWait&) = delete;
-
- private:
-  platform::EventPump& events_;
-};
 
 bool isPadKey(uint16_t vk) {
   switch (vk) {

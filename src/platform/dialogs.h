@@ -2,6 +2,7 @@
 // "Error", as the system does, and recorded as "".
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,30 @@ enum class BoxAnswer : uint8_t { Ok, Yes, No, Cancel };
 
 const char* boxAnswerName(BoxAnswer answer);
 
+// The scenario's input dialogs: a number with an up-down control and its
+// range, a text with a prompt and a maximum, and a borderless edit placed
+// on the game screen.
+enum class InputDialogKind : uint8_t { Number, Text, Inplace };
+
+struct InputDialogRequest {
+  InputDialogKind kind = InputDialogKind::Text;
+  std::string caption;       // Shift-JIS; Number: the window caption
+  std::string prompt;        // Shift-JIS; Text: the prompt line
+  std::string text;          // Shift-JIS; Text, Inplace: the text shown at first
+  int maxChars = 0;          // Text, Inplace: full-width characters (2 bytes each)
+  uint16_t initial = 0;      // Number: the value shown at first (the default)
+  uint16_t minimum = 0;
+  uint16_t maximum = 0;
+  int x = 0, y = 0;          // Inplace: top-left corner in game-screen pixels
+  int fontSize = 16;         // Inplace: the edit's height in pixels
+};
+
+struct InputDialogAnswer {
+  bool ok = false;     // false: cancelled
+  std::string text;    // Shift-JIS, on OK for Text and Inplace
+  uint16_t value = 0;  // on OK for Number, within the range
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -19,6 +44,12 @@ class Dialogs {
   virtual BoxAnswer messageBox(const std::string& sjisText,
                                const std::optional<std::string>& sjisCaption,
                                BoxButtons buttons) = 0;
+  // Runs an input dialog modally and returns what the player entered.
+  // A dialog a backend cannot show is cancelled. Main thread only.
+  virtual InputDialogAnswer inputDialog(const InputDialogRequest& request) {
+    (void)request;
+    return {};
+  }
 };
 
 }  // namespace vantor::platform

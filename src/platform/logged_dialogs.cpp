@@ -25,4 +25,18 @@ BoxAnswer LoggedDialogs::messageBox(const std::string& sjisText, const std::opti
   return record.answer;
 }
 
+InputDialogAnswer LoggedDialogs::inputDialog(const InputDialogRequest& request) {
+  static constexpr const char* kKinds[] = {"number", "text", "in-place edit"};
+  InputDialogAnswer answer = inner_.inputDialog(request);
+  const char* kind = kKinds[static_cast<int>(request.kind) % 3];
+  if (!answer.ok) {
+    std::fprintf(stderr, "vantor36: [%s input] cancelled\n", kind);
+  } else if (request.kind == InputDialogKind::Number) {
+    std::fprintf(stderr, "vantor36: [%s input] %u\n", kind, answer.value);
+  } else {
+    std::fprintf(stderr, "vantor36: [%s input] %s\n", kind, codec_.toUtf8(answer.text).c_str());
+  }
+  return answer;
+}
+
 }  // namespace vantor::platform

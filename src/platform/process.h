@@ -1,6 +1,7 @@
 // Finding and starting other programs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ class Process {
   virtual std::unique_ptr<ChildProcess> start(const std::string& path) = 0;
   // Asks the desktop to open a file or address; false when that failed.
   virtual bool shellOpen(const std::string& target) = 0;
+  // Physical memory available now, in bytes; nullopt when unknown.
+  virtual std::optional<uint64_t> availableMemory() { return std::nullopt; }
 };
 
 }  // namespace vantor::platform

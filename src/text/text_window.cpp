@@ -88,6 +88,7 @@ bool TextWindow::openSlot(bool present) {
   if (slot().saveBackground && copy != nullptr) {
     const graphics::Rect area = paintedArea();
     context()->copyRectTo(*copy, area.left, area.top, area.width(), area.height(), area.left, area.top);
+    backgroundSaved_ = true;
   }
   if (keepContents == 0) clearSlot(false);
   if (frameStyle == 1) drawFrame(false);
@@ -99,7 +100,9 @@ bool TextWindow::closeSlot(bool present) {
   if (!usable()) return false;
   graphics::Surface* copy = backgroundCopy();
   if (slot().saveBackground) {
-    if (copy != nullptr) {
+    // A copy nothing was ever saved into holds no background: closing a
+    // window that was never opened leaves the screen as it is.
+    if (copy != nullptr && backgroundSaved_) {
       const graphics::Rect area = paintedArea();
       context()->copyRectFrom(*copy, area.left, area.top, area.width(), area.height(), area.left, area.top);
     }

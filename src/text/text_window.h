@@ -66,7 +66,8 @@ class TextWindow {
   // Resets the cursor, saves what the slot covers (when the slot asks),
   // clears it unless keepContents, frames it.
   bool openSlot(bool present);
-  // Puts back what the slot covered, when it saved it.
+  // Puts back what the slot covered, when it saved it (nothing is put
+  // back before the window's first save).
   bool closeSlot(bool present);
   // By backgroundLevel: 0 restores the saved background, 255 fills with
   // fillColour, other values restore and tint with fillColour.
@@ -119,6 +120,7 @@ class TextWindow {
 
   graphics::ScreenOwner& screens_;
   graphics::TextWindowSlot which_;
+  bool backgroundSaved_ = false;  // openSlot has saved into backgroundCopy
   TextFacet& facet_;
   platform::Clock& clock_;
 };

@@ -316,19 +316,3 @@ TEST_F(TransitionTest, TheBackgroundStoreClipsAndRestoresItsRows) {
 
 }  // namespace
 }  // namespace vantor::graphics
-namespace vantor::graphics {
-namespace {
-TEST_F(TransitionTest, DebugWipe) {
-  create(24, 640, 400);
-  paint(16, 16, 160, 100, 3);
-  const uint32_t begin = clock_.ticks();
-  ASSERT_EQ(start(EffectTable::Opaque, 12, rect(16, 16, 160, 100, 440, 150)), EffectStart::Started);
-  finish(begin);
-  EXPECT_TRUE(sameRect(16, 16, 440, 150, 160, 100));
-  for (int y = 0; y < 100; y += 10) {
-    for (int x = 0; x < 160; x += 10) printf("%c", std::memcmp(screen().pixelAddress(16 + x, 16 + y), screen().pixelAddress(440 + x, 150 + y), 3) ? 'x' : '.');
-    printf("\n");
-  }
-}
-}
-}

@@ -53,7 +53,7 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
   b.script_ = std::make_unique<ScriptPlayer>(std::move(*actions), *clock, b.input_, post);
   b.events_->setScript(b.script_.get());
   b.window_ = std::make_unique<HeadlessWindow>(post);
-  b.dialogs_ = std::make_unique<HeadlessDialogs>(*b.script_);
+  b.dialogs_ = std::make_unique<HeadlessDialogs>(*b.script_, b.codec_);
   b.loggedDialogs_ = std::make_unique<LoggedDialogs>(*b.dialogs_, b.codec_);
 
   b.fonts_ = std::make_unique<FreeTypeRasterizer>(options.fontGothic, options.fontMincho);

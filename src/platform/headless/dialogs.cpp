@@ -1,9 +1,40 @@
 #include "platform/headless/dialogs.h"
 
+#include <cstdio>
+
+#include "platform/text_entry.h"
+
 namespace vantor::platform {
 
 BoxAnswer HeadlessDialogs::messageBox(const std::string&, const std::optional<std::string>&, BoxButtons buttons) {
   return script_.answerBox(buttons);
+}
+
+InputDialogAnswer HeadlessDialogs::inputDialog(const InputDialogRequest& request) {
+  const InputKind kind = request.kind == InputDialogKind::Number ? InputKind::Number : InputKind::Text;
+  for (;;) {
+    const InputReply reply = script_.answerInput(kind);
+    if (reply.outcome != InputReply::Answered || reply.action == nullptr) return {};
+    const ScriptAction& action = *reply.action;
+    InputDialogAnswer answer;
+    answer.ok = true;
+    if (kind == InputKind::Number) {
+      if (action.number < request.minimum || action.number > request.maximum) {
+        std::fprintf(stderr, "vantor36: script line %d: %lld is outside %u to %u; the number dialog stays open\n",
+                     action.line, static_cast<long long>(action.number), request.minimum, request.maximum);
+        continue;
+      }
+      answer.value = static_cast<uint16_t>(action.number);
+      return answer;
+    }
+    EnteredText entered = enteredTextToShiftJis(codec_, action.text);
+    if (entered.dropped > 0) {
+      std::fprintf(stderr, "vantor36: script line %d: %zu character(s) with no Shift-JIS form left out\n", action.line,
+                   entered.dropped);
+    }
+    answer.text = std::move(entered.sjis);
+    return answer;
+  }
 }
 
 }  // namespace vantor::platform

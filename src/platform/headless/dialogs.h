@@ -6,12 +6,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/headless/script.h"
+#include "platform/text_codec.h"
 
 namespace vantor::platform {
 
 class HeadlessDialogs final : public Dialogs {
  public:
-  explicit HeadlessDialogs(ScriptPlayer& script) : script_(script) {}
+  HeadlessDialogs(ScriptPlayer& script, TextCodec& codec) : script_(script), codec_(codec) {}
 
   // The current `answer` action answers the box; otherwise it gets its
   // default at once: OK, or No for Yes/No (Yes right after `quit`).
@@ -27,8 +28,16 @@ class HeadlessDialogs final : public Dialogs {
   // the script goes on to the next action first.
   InputReply inputDialog(InputKind kind) { return script_.answerInput(kind); }
 
+  // The scenario's input dialogs: `number N` answers a number dialog (a
+  // number outside the range is refused, as the up-down control refuses
+  // it, and the next action answers), `text STRING` a text or in-place
+  // edit (characters with no Shift-JIS form are dropped, with a note on
+  // stderr); `cancel` and the other cases as above.
+  InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
+
  private:
   ScriptPlayer& script_;
+  TextCodec& codec_;
 };
 
 }  // namespace vantor::platform

@@ -18,6 +18,7 @@ class LoggedProcess final : public Process {
   std::unique_ptr<ChildProcess> start(const std::string& path) override;
   // Logs the target; true.
   bool shellOpen(const std::string& target) override;
+  std::optional<uint64_t> availableMemory() override { return inner_.availableMemory(); }
 
  private:
   Process& inner_;

@@ -99,4 +99,11 @@ bool PosixProcess::shellOpen(const std::string& target) {
   return true;
 }
 
+std::optional<uint64_t> PosixProcess::availableMemory() {
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages < 0 || pageSize <= 0) return std::nullopt;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
 }  // namespace vantor::platform

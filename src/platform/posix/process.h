@@ -19,6 +19,8 @@ class PosixProcess final : public Process {
   std::unique_ptr<ChildProcess> start(const std::string& path) override;
   // Spawns `xdg-open target`, without waiting for it; false when that fails.
   bool shellOpen(const std::string& target) override;
+  // sysconf's available physical pages times the page size.
+  std::optional<uint64_t> availableMemory() override;
 
  private:
   std::string programDirectory_;

@@ -27,6 +27,14 @@ class SdlDialogs final : public Dialogs {
 
   BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
                        BoxButtons buttons) override;
+  // The number, text and in-place input as ImGui modals over the game
+  // image (input_dialogs.cpp). Text input goes through SDL's text input,
+  // so the system's input method works, with its composition shown under
+  // the field; characters with no Shift-JIS form are refused with a note.
+  InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
+
+  // The state of an open input dialog (input_dialogs.cpp).
+  struct Entry;
 
   static constexpr float kFontSize = 16.0f;
   static constexpr int kAtlasWidth = 1024;
@@ -50,6 +58,13 @@ class SdlDialogs final : public Dialogs {
   // Height of the text and buttons of a box wrapped at `wrapWidth`.
   float contentHeight(const Box& box, float wrapWidth) const;
   int ownWindowHeight(const Box& box);
+
+  // Draws one frame of the input dialog; sets `entry.done` when it ended.
+  void drawInputFrame(SDL_Renderer* renderer, Entry& entry);
+  void drawNumberContents(Entry& entry);
+  void drawTextContents(Entry& entry);
+  void drawInplaceContents(Entry& entry);
+  void finishText(Entry& entry);
 
   SdlWindow& window_;
   SdlEventPump& pump_;

@@ -1,0 +1,296 @@
+// The scenario's input dialogs drawn with Dear ImGui over the game image:
+// the number input (an up-down field with its range), the text input
+// (prompt, edit, maximum) and the borderless in-place edit at its place on
+// the game screen.
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "platform/number_entry.h"
+#include "platform/sdl/dialogs.h"
+#include "platform/sdl/signals.h"
+#include "platform/text_entry.h"
+
+namespace vantor::platform {
+namespace {
+
+constexpr const char* kInputId = "###vantor-input";
+constexpr int kModalWaitMs = 16;
+constexpr float kButtonWidth = 88.0f;
+constexpr float kFieldWidth = 260.0f;
+constexpr uint8_t kDimAlpha = 112;
+constexpr size_t kNumberBufferSize = 8;
+
+// Labels of the dialogs, UTF-8 for ImGui.
+constexpr const char* kDefaultLabel = "\xE6\xA8\x99\xE6\xBA\x96";  // 標準
+constexpr const char* kMinimumLabel = "\xE6\x9C\x80\xE5\xB0\x8F";  // 最小
+constexpr const char* kMaximumLabel = "\xE6\x9C\x80\xE5\xA4\xA7";  // 最大
+constexpr const char* kCharsLabel = "\xE6\x96\x87\xE5\xAD\x97";    // 文字
+// 註）半角文字使用不可
+constexpr const char* kFullWidthNote =
+    "\xE8\xA8\xBB\xEF\xBC\x89\xE5\x8D\x8A\xE8\xA7\x92\xE6\x96\x87\xE5\xAD\x97\xE4\xBD\xBF\xE7\x94\xA8\xE4\xB8\x8D\xE5\x8F\xAF";
+constexpr const char* kTextTitle = "\xE6\x96\x87\xE5\xAD\x97\xE5\x85\xA5\xE5\x8A\x9B";  // 文字入力
+constexpr const char* kCancelLabel = "\xEF\xBD\xB7\xEF\xBD\xAC\xEF\xBE\x9D\xEF\xBD\xBE\xEF\xBE\x99";  // ｷｬﾝｾﾙ
+// （この文字は使えません）: a typed character has no Shift-JIS form
+constexpr const char* kRefusedNote =
+    "\xEF\xBC\x88\xE3\x81\x93\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE3\x81\xAF\xE4\xBD\xBF\xE3\x81\x88\xE3\x81\xBE"
+    "\xE3\x81\x9B\xE3\x82\x93\xEF\xBC\x89";
+
+std::string utf8Of(ImWchar c) {
+  std::string out;
+  const auto u = static_cast<uint32_t>(c);
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+struct SdlDialogs::Entry {
+  const InputDialogRequest* request = nullptr;
+  TextCodec* codec = nullptr;
+  std::string caption;                     // UTF-8
+  std::string prompt;                      // UTF-8
+  std::vector<char> text;                  // UTF-8 edit buffer
+  std::array<char, kNumberBufferSize> number{};
+  std::string composition;                 // the input method's text being composed
+  bool refused = false;                    // a character was refused since the dialog opened
+  bool invalidNumber = false;
+  bool focus = true;
+  bool done = false;
+  InputDialogAnswer answer;
+};
+
+namespace {
+
+// Refuses characters with no Shift-JIS form, and stops at the maximum.
+int filterCharacter(ImGuiInputTextCallbackData* data) {
+  auto* entry = static_cast<SdlDialogs::Entry*>(data->UserData);
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackCharFilter) return 0;
+  auto converted = entry->codec->fromUtf8(utf8Of(data->EventChar));
+  if (!converted || converted->empty()) {
+    entry->refused = true;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
+  if (!ensureContext() || !window_.shown()) return {};
+  auto question = [](std::string& out, uint8_t) { out += '?'; };
+  Entry entry;
+  entry.request = &request;
+  entry.codec = &codec_;
+  entry.caption = codec_.toUtf8(request.caption, question);
+  entry.prompt = codec_.toUtf8(request.prompt, question);
+  const std::string initial = codec_.toUtf8(request.text, question);
+  // Each Shift-JIS character takes at most three UTF-8 bytes.
+  entry.text.assign(static_cast<size_t>(std::max(request.maxChars, 1)) * 2 * 3 + 1, '\0');
+  std::copy_n(initial.begin(), std::min(initial.size(), entry.text.size() - 1), entry.text.begin());
+  std::snprintf(entry.number.data(), entry.number.size(), "%u", request.initial);
+
+  SDL_Window* window = window_.sdlWindow();
+  SDL_Renderer* renderer = window_.renderer();
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
+  ImGui::SetCurrentContext(context_);
+  ImGui_ImplSDL2_InitForSDLRenderer(window);
+  ImGui_ImplSDLRenderer_Init(renderer);
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_StartTextInput();
+  while (!entry.done) {
+    drawInputFrame(renderer, entry);
+    if (entry.done) break;
+    SDL_Event event;
+    bool got = SDL_WaitEventTimeout(&event, kModalWaitMs) != 0;
+    while (got && !entry.done) {
+      ImGui_ImplSDL2_ProcessEvent(&event);
+      switch (event.type) {
+        case SDL_QUIT: entry.done = true; break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) entry.done = true;
+          else pump_.accept(event);
+          break;
+        case SDL_TEXTEDITING: entry.composition = event.edit.text; break;
+        case SDL_TEXTINPUT: entry.composition.clear(); break;
+        case SDL_KEYDOWN:
+          // Escape cancels; Enter is OK unless the input method is composing.
+          if (event.key.keysym.sym == SDLK_ESCAPE && entry.composition.empty()) entry.done = true;
+          break;
+        default: break;
+      }
+      if (!entry.done) got = SDL_PollEvent(&event) != 0;
+    }
+    if (!entry.done && SignalTrap::pending()) entry.done = true;
+  }
+  SDL_StopTextInput();
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  window_.markExposed();
+  return entry.answer;
+}
+
+void SdlDialogs::drawInputFrame(SDL_Renderer* renderer, Entry& entry) {
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  const InputDialogRequest& request = *entry.request;
+  if (request.kind == InputDialogKind::Inplace) {
+    drawInplaceContents(entry);
+  } else {
+    if (!ImGui::IsPopupOpen(kInputId)) ImGui::OpenPopup(kInputId);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    // The number dialog carries the caption it was given; the text dialog is
+    // titled 文字入力 and shows its prompt inside.
+    const std::string title = request.kind == InputDialogKind::Number ? entry.caption : std::string(kTextTitle);
+    const std::string id = title + kInputId;
+    if (ImGui::BeginPopupModal(id.c_str(), nullptr,
+                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+      if (request.kind == InputDialogKind::Number) drawNumberContents(entry);
+      else drawTextContents(entry);
+      ImGui::EndPopup();
+    }
+  }
+  ImGui::Render();
+  window_.drawImage();
+  if (request.kind != InputDialogKind::Inplace) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);
+    SDL_RenderFillRect(renderer, nullptr);
+  }
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderPresent(renderer);
+}
+
+void SdlDialogs::drawNumberContents(Entry& entry) {
+  const InputDialogRequest& request = *entry.request;
+  const NumberRange range{request.minimum, request.maximum};
+  if (entry.focus) {
+    ImGui::SetKeyboardFocusHere();
+    entry.focus = false;
+  }
+  ImGui::SetNextItemWidth(kFieldWidth * 0.5f);
+  const bool enter = ImGui::InputText("##value", entry.number.data(), entry.number.size(),
+                                      ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll |
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
+  // The up-down control: arrows and the keys Up and Down step and wrap.
+  auto step = [&](int direction) {
+    const auto typed = parseNumberEntry(entry.number.data(), range);
+    const uint16_t next = stepNumber(range, typed.value_or(request.initial), direction);
+    std::snprintf(entry.number.data(), entry.number.size(), "%u", next);
+  };
+  ImGui::SameLine();
+  if (ImGui::ArrowButton("##up", ImGuiDir_Up) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) step(1);
+  ImGui::SameLine();
+  if (ImGui::ArrowButton("##down", ImGuiDir_Down) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) step(-1);
+  ImGui::Text("%s %5u   %s %5u   %s %5u", kDefaultLabel, request.initial, kMinimumLabel, request.minimum,
+              kMaximumLabel, request.maximum);
+  if (entry.invalidNumber) ImGui::TextColored(ImVec4(0.7f, 0.0f, 0.0f, 1.0f), "%u - %u", range.low(), range.high());
+  ImGui::Spacing();
+  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth, 0.0f)) || enter;
+  ImGui::SameLine();
+  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth, 0.0f))) entry.done = true;
+  if (ok) {
+    if (auto value = parseNumberEntry(entry.number.data(), range)) {
+      entry.answer.ok = true;
+      entry.answer.value = *value;
+      entry.done = true;
+    } else {
+      entry.invalidNumber = true;  // the dialog stays open
+    }
+  }
+}
+
+void SdlDialogs::drawTextContents(Entry& entry) {
+  const InputDialogRequest& request = *entry.request;
+  ImGui::TextUnformatted(entry.prompt.c_str());
+  if (entry.focus) {
+    ImGui::SetKeyboardFocusHere();
+    entry.focus = false;
+  }
+  ImGui::SetNextItemWidth(kFieldWidth);
+  const bool enter = ImGui::InputText("##text", entry.text.data(), entry.text.size(),
+                                      ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_AutoSelectAll |
+                                          ImGuiInputTextFlags_EnterReturnsTrue,
+                                      filterCharacter, &entry);
+  const ImVec2 field = ImGui::GetItemRectMin();
+  const ImVec2 fieldEnd = ImGui::GetItemRectMax();
+  SDL_Rect rect{static_cast<int>(field.x), static_cast<int>(field.y), static_cast<int>(fieldEnd.x - field.x),
+                static_cast<int>(fieldEnd.y - field.y)};
+  SDL_SetTextInputRect(&rect);
+  if (!entry.composition.empty()) ImGui::TextColored(ImVec4(0.0f, 0.0f, 0.6f, 1.0f), "%s", entry.composition.c_str());
+  ImGui::Text("%s %d %s", kMaximumLabel, request.maxChars, kCharsLabel);
+  ImGui::TextUnformatted(kFullWidthNote);
+  if (entry.refused) ImGui::TextColored(ImVec4(0.7f, 0.0f, 0.0f, 1.0f), "%s", kRefusedNote);
+  ImGui::Spacing();
+  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth, 0.0f)) || (enter && entry.composition.empty());
+  ImGui::SameLine();
+  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth, 0.0f))) entry.done = true;
+  if (ok) finishText(entry);
+}
+
+void SdlDialogs::drawInplaceContents(Entry& entry) {
+  const InputDialogRequest& request = *entry.request;
+  const ImagePoint topLeft = window_.toWindow({request.x, request.y});
+  const float scale = static_cast<float>(std::max(window_.scale(), 1));
+  const float height = static_cast<float>(std::max(request.fontSize, 1)) * scale;
+  const float width = static_cast<float>(std::max(request.maxChars, 1)) * height;
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y)));
+  ImGui::SetNextWindowSize(ImVec2(width + 6.0f, height + 4.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2.0f, 2.0f));
+  if (ImGui::Begin("##vantor-inplace", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+    if (entry.focus) {
+      ImGui::SetKeyboardFocusHere();
+      entry.focus = false;
+    }
+    ImGui::SetWindowFontScale(std::max(height / kFontSize, 0.5f));
+    ImGui::SetNextItemWidth(-1.0f);
+    const bool enter = ImGui::InputText("##inplace", entry.text.data(), entry.text.size(),
+                                        ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_AutoSelectAll |
+                                            ImGuiInputTextFlags_EnterReturnsTrue,
+                                        filterCharacter, &entry);
+    SDL_Rect rect{topLeft.x, topLeft.y, static_cast<int>(width), static_cast<int>(height)};
+    SDL_SetTextInputRect(&rect);
+    if (enter && entry.composition.empty()) finishText(entry);
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  // The composition and the refusal note just below the box.
+  if (!entry.composition.empty() || entry.refused) {
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y) + height + 6.0f));
+    ImGui::Begin("##vantor-inplace-note", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+    if (!entry.composition.empty()) ImGui::TextUnformatted(entry.composition.c_str());
+    if (entry.refused) ImGui::TextUnformatted(kRefusedNote);
+    ImGui::End();
+  }
+}
+
+void SdlDialogs::finishText(Entry& entry) {
+  EnteredText entered = enteredTextToShiftJis(codec_, entry.text.data());
+  entry.answer.ok = true;
+  entry.answer.text = std::string(cutShiftJis(entered.sjis, static_cast<size_t>(std::max(entry.request->maxChars, 0)) * 2));
+  entry.done = true;
+}
+
+}  // namespace vantor::platform

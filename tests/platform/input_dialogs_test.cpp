@@ -1,0 +1,113 @@
+// The input dialogs below the engine: entered text on its way to
+// Shift-JIS, the number field, and the headless answers from the script.
+#include <gtest/gtest.h>
+
+#include "host/input_dialogs.h"
+#include "platform/headless/backend.h"
+#include "platform/number_entry.h"
+#include "platform/posix/codec.h"
+#include "platform/text_entry.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vantor::platform {
+namespace {
+
+TEST(TextEntryTest, EnteredTextBecomesShiftJisAndBack) {
+  IconvCodec codec;
+  struct Case {
+    const char* utf8;
+    const char* sjis;
+    size_t dropped;
+  } cases[] = {
+      {"\xE5\xA4\xAA\xE9\x83\x8E", "\x91\xbe\x98\x59", 0},                      // 太郎
+      {"A\xEF\xBD\xB1", "A\xb1", 0},                                             // A and half-width ｱ
+      {"\xE3\x81\x82\xF0\x9F\x98\x80\xE3\x81\x84", "\x82\xa0\x82\xa2", 1},       // an emoji between あ and い
+      {"\xC3\xA9t\xC3\xA9", "t", 2},                                            // é has no CP932 form
+      {"\xE3\x81", "", 1},                                                      // a cut-off sequence
+      {"\xFF" "a", "a", 1},
+  };
+  for (const Case& c : cases) {
+    const EnteredText entered = enteredTextToShiftJis(codec, c.utf8);
+    EXPECT_EQ(entered.sjis, c.sjis) << c.utf8;
+    EXPECT_EQ(entered.dropped, c.dropped) << c.utf8;
+  }
+  EXPECT_EQ(codec.toUtf8(enteredTextToShiftJis(codec, "\xE5\xA4\xAA\xE9\x83\x8E").sjis), "\xE5\xA4\xAA\xE9\x83\x8E");
+}
+
+TEST(TextEntryTest, CutNeverSplitsACharacter) {
+  EXPECT_EQ(cutShiftJis("\x82\xa0\x82\xa2\x82\xa4", 4), "\x82\xa0\x82\xa2");
+  EXPECT_EQ(cutShiftJis("a\x82\xa0\x82\xa2", 4), "a\x82\xa0");
+  EXPECT_EQ(cutShiftJis("ab\xb1", 8), "ab\xb1");
+  EXPECT_EQ(cutShiftJis("a\x82", 8), "a") << "a lead byte at the end is no character";
+}
+
+TEST(NumberEntryTest, UpDownWrapsAndEntriesAreChecked) {
+  const NumberRange range{1, 10};
+  EXPECT_EQ(stepNumber(range, 10, 1), 1);
+  EXPECT_EQ(stepNumber(range, 1, -1), 10);
+  EXPECT_EQ(stepNumber(range, 5, 1), 6);
+  EXPECT_EQ(stepNumber(range, 40, 1), 1);
+  EXPECT_EQ(stepNumber({10, 1}, 10, 1), 1) << "bounds given the other way round";
+  EXPECT_EQ(parseNumberEntry(" 7 ", range), 7);
+  EXPECT_EQ(parseNumberEntry("11", range), std::nullopt);
+  EXPECT_EQ(parseNumberEntry("0", range), std::nullopt);
+  EXPECT_EQ(parseNumberEntry("", range), std::nullopt);
+  EXPECT_EQ(parseNumberEntry("5a", range), std::nullopt);
+  EXPECT_EQ(parseNumberEntry("99999999", {0, 65535}), std::nullopt);
+  EXPECT_EQ(parseNumberEntry("65535", {0, 65535}), 65535);
+}
+
+class HeadlessInputDialogTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<HeadlessBackend> make(const std::string& script) {
+    BackendOptions options;
+    options.configDir = temp / "config";
+    options.virtualClock = true;
+    options.scriptText = script;
+    std::string error;
+    auto backend = HeadlessBackend::create(options, error);
+    EXPECT_NE(backend, nullptr) << error;
+    return backend;
+  }
+  testing::TempDir temp;
+};
+
+TEST_F(HeadlessInputDialogTest, ScriptAnswersTheThreeDialogs) {
+  auto backend = make("number 50\nnumber 7\ntext \xE5\xA4\xAA\xE9\x83\x8E\xF0\x9F\x98\x80\ncancel\ntext \xE3\x81\x82\n");
+  host::InputDialogSet dialogs(backend->platform().dialogs);
+  uint16_t value = 3;
+  EXPECT_TRUE(dialogs.askNumber(value, 5, 1, 10)) << "50 is refused, 7 answers";
+  EXPECT_EQ(value, 7);
+  std::string text = "\x82\xa0";
+  EXPECT_EQ(dialogs.askText(text, 4, std::nullopt), 2);
+  EXPECT_EQ(text, "\x91\xbe\x98\x59") << "the emoji is left out";
+  EXPECT_EQ(dialogs.askInplace(10, 20, 16, text, 4), 2) << "cancel";
+  EXPECT_EQ(text, "\x91\xbe\x98\x59");
+  EXPECT_EQ(dialogs.askInplace(10, 20, 16, text, 4), 1);
+  EXPECT_EQ(text, "\x82\xa0");
+  EXPECT_EQ(dialogs.askText(text, 0, std::nullopt), 0) << "no dialog for a maximum of 0";
+  EXPECT_EQ(dialogs.askText(text, 4, std::nullopt), -1) << "script used up";
+}
+
+TEST_F(HeadlessInputDialogTest, TextIsCutToTheMaximum) {
+  auto backend = make("text \xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\n");  // あいうえお
+  host::InputDialogSet dialogs(backend->platform().dialogs);
+  std::string text;
+  EXPECT_EQ(dialogs.askText(text, 4, std::string("name")), 4);
+  EXPECT_EQ(text.size(), 8u);
+  EXPECT_EQ(text, "\x82\xa0\x82\xa2\x82\xa4\x82\xa6");
+}
+
+TEST_F(HeadlessInputDialogTest, WaitMovesTheClockAndOtherActionsCancel) {
+  auto backend = make("wait 300\nnumber 2\nkey Enter\n");
+  host::InputDialogSet dialogs(backend->platform().dialogs);
+  uint16_t value = 0;
+  EXPECT_TRUE(dialogs.askNumber(value, 1, 0, 9));
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(backend->platform().clock.ticks(), 0x10000u + 300);
+  EXPECT_FALSE(dialogs.askNumber(value, 1, 0, 9)) << "a key action cancels";
+  EXPECT_EQ(value, 2);
+}
+
+}  // namespace
+}  // namespace vantor::platform
