@@ -209,6 +209,8 @@ bool ScenarioDecoder::dispatch(int slot) {
 }
 
 void ScenarioDecoder::shutDown() {
+  // The end of the run as the player saw it, before the text windows close.
+  host_.captureLastImage();
   closeTextWindows();
   host_.setQuitRequested();
   host_.destroyWindow();

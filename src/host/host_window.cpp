@@ -123,11 +123,15 @@ void HostWindow::displayOrigin(int& x, int& y) const {
   if (screen_ != nullptr) screen_->displayOrigin(x, y);
 }
 
+void HostWindow::captureLastImage() {
+  if (!window_.alive()) return;
+  lastImageSize_ = platform_.window.snapshot(lastImage_);
+  if (screen_ != nullptr) keepVisiblePart();
+  imageCaptured_ = true;
+}
+
 void HostWindow::destroyWindow() {
-  if (window_.alive()) {
-    lastImageSize_ = platform_.window.snapshot(lastImage_);
-    if (screen_ != nullptr) keepVisiblePart();
-  }
+  if (!imageCaptured_) captureLastImage();
   window_.destroy();
   if (quitRequested_) platform_.events.postQuit();
 }

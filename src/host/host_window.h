@@ -39,6 +39,9 @@ class HostWindow {
   bool resizeClient(int width, int height);
   bool setTitle(const std::string& sjisText);
   void destroyWindow();
+  // Keeps the game image as the player sees it now for lastImage(); the
+  // engine does so before shutdown closes its text windows.
+  void captureLastImage();
   // Index into the cursor table (0 to 13); returns the previous index.
   // An index above 13 changes nothing.
   int setCursorShape(int index);
@@ -108,6 +111,7 @@ class HostWindow {
   int cursorShape_ = 0;
   AttachedScreen* screen_ = nullptr;
   std::vector<uint32_t> lastImage_;
+  bool imageCaptured_ = false;
   platform::Size lastImageSize_;
 };
 
