@@ -145,8 +145,8 @@ std::string PosixFiles::resolveGameName(std::string_view sjisName) {
   bool searchable = true;
   size_t pos = 0;
   if (!native.empty() && (native[0] == '/' || native[0] == '\\')) {
-    result = "/";
-    directory = "/";
+    result.push_back('/');
+    directory.push_back('/');
     pos = 1;
   }
   bool first = true;
