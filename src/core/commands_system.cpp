@@ -2,7 +2,6 @@
 // and timers, debug boxes, machine facts, the end of the run) and 'Y'
 // (message-window reset, clearing variables, timed waits, random numbers).
 #include <cstdio>
-#include <ctime>
 #include <initializer_list>
 #include <string>
 
@@ -187,13 +186,10 @@ bool ScenarioDecoder::clockCommand(uint8_t b) {
     case 0: {
       if (!reader_.readVariable(true, v)) return false;
       reader_.readByte();
-      const std::time_t t = std::time(nullptr);
-      const std::tm* local = std::localtime(&t);
-      if (local == nullptr) return true;
-      storeValues(v, {static_cast<uint32_t>(local->tm_year + 1900), static_cast<uint32_t>(local->tm_mon + 1),
-                   static_cast<uint32_t>(local->tm_mday), static_cast<uint32_t>(local->tm_hour),
-                   static_cast<uint32_t>(local->tm_min), static_cast<uint32_t>(local->tm_sec),
-                   static_cast<uint32_t>(local->tm_wday)});
+      const platform::LocalTime t = platform_.clock.localTime();
+      storeValues(v, {static_cast<uint32_t>(t.year), static_cast<uint32_t>(t.month), static_cast<uint32_t>(t.day),
+                      static_cast<uint32_t>(t.hour), static_cast<uint32_t>(t.minute), static_cast<uint32_t>(t.second),
+                      static_cast<uint32_t>(t.weekday)});
       return true;
     }
     case 1: timers_.setBase(now, reader_.evaluate()); return true;

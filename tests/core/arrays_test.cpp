@@ -135,9 +135,9 @@ TEST(FloatRegistersTest, Calculator) {
   f.decoder().setMessageDisplay(false);
   f.reader().strings()[1] = "\x82\x50\x81\x44\x82\x54";  // "１．５" in full width
   runBody(f,
-          "ND 'C', 1, 7\n ND 'C', 2, 2\n ND '/', 3, 1\n bytes 42 7f\n ND 'D', v10, 3\n ND 'M', 2, 3\n"
-          "ND 'A', 1, 4\n ND '*', 5, 4\n bytes 42 7f\n ND 'D', v11, 5\n ND '/', 6, 1\n bytes 49 7f\n ND 'D', v12, 6\n"
-          "ND 'C', 7, 3\n ND '-', 7, 9\n bytes 47 7f\n ND 'D', v13, 7\n ND 'A', 9, 8\n ND 'D', v14, 8\n"
+          "ND 'C', 1, 7\n ND 'C', 2, 2\n ND '/', 3, 1, 2\n ND 'D', v10, 3\n ND 'M', 2, 3\n"
+          "ND 'A', 1, 4\n ND '*', 5, 4, 2\n ND 'D', v11, 5\n ND '/', 6, 1, 9\n ND 'D', v12, 6\n"
+          "ND 'C', 7, 3\n ND '-', 7, 9, 7\n ND 'D', v13, 7\n ND 'A', 9, 8\n ND 'D', v14, 8\n"
           "ND 'C', 300, 5\n ND 'D', v15, 300");
   EXPECT_EQ(f.var(10), 3) << "7 / 2 truncated";
   EXPECT_EQ(f.reader().strings()[2], "3.5");

@@ -151,7 +151,7 @@ TEST(StringCommandsTest, TextToVariablesAndBack) {
 
 TEST(StringCommandsTest, UnknownTextConversionFails) {
   DecoderFixture f;
-  runBody(f, "MN 2, 1, v10\n ! v1, 1");
+  runBody(f, "bytes 4d 4e 02 41 7f 8a 7f\n ! v1, 1");  // 'MN' 2 has no form
   EXPECT_EQ(f.runControl().reason(), EndReason::CommandFailed);
   EXPECT_EQ(f.var(1), 0);
 }
@@ -168,7 +168,7 @@ TEST(StringCommandsTest, ResizeKeepsTheFirstValues) {
 }
 
 TEST(StringCommandsTest, BadSelectorsFail) {
-  const char* lines[] = {"MZ 1, 0, 9, 0", "MG 3, 4", "MG 6, 3", "MG 8, 0", "bytes 4d 21"};
+  const char* lines[] = {"MZ 1, 0, 9, 0", "MG 3, 4", "MG 6, 3", "bytes 4d 47 08 40 7f", "bytes 4d 21"};
   for (const char* line : lines) {
     DecoderFixture f;
     runBody(f, std::string(line) + "\n ! v1, 1");

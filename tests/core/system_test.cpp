@@ -129,6 +129,16 @@ TEST(SystemTest, ClockBaseAndTimersUnderTheVirtualClock) {
   EXPECT_EQ(r.f.var(7), 25);
 }
 
+TEST(SystemTest, DateOfTheVirtualClock) {
+  Page p;
+  p.op("ZT").op({20}).e("300");  // three seconds
+  p.op("ZT").op({0}).v(1).op({0x7F});
+  p.end();
+  Ran r(p);
+  const uint16_t expected[] = {2000, 1, 1, 0, 0, 3, 6};
+  for (uint16_t k = 0; k < 7; ++k) EXPECT_EQ(r.f.var(1 + k), expected[k]) << k;
+}
+
 TEST(SystemTest, TimedWaitTakesSixtiethsOfASecond) {
   Page p;
   p.op("Y").e("3").e("60");

@@ -159,5 +159,32 @@ TEST(VirtualClock, TicksWrapAt32Bits) {
   EXPECT_EQ(clock.ticks(), static_cast<uint32_t>(kStart + 0xFFFFFFFFull + 0x10));
 }
 
+TEST(VirtualCalendarTest, DatesAfterTheMillennium) {
+  constexpr uint64_t kDay = 86400000;
+  struct Case {
+    uint64_t ms;
+    LocalTime expected;
+  } cases[] = {
+      {0, {2000, 1, 1, 0, 0, 0, 6}},
+      {kDay - 1, {2000, 1, 1, 23, 59, 59, 6}},
+      {59 * kDay, {2000, 2, 29, 0, 0, 0, 2}},
+      {366 * kDay, {2001, 1, 1, 0, 0, 0, 1}},
+      {1521 * kDay + 3723000, {2004, 3, 1, 1, 2, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    const LocalTime t = localTimeAfterMillennium(c.ms);
+    EXPECT_EQ(t.year, c.expected.year) << c.ms;
+    EXPECT_EQ(t.month, c.expected.month) << c.ms;
+    EXPECT_EQ(t.day, c.expected.day) << c.ms;
+    EXPECT_EQ(t.hour, c.expected.hour) << c.ms;
+    EXPECT_EQ(t.minute, c.expected.minute) << c.ms;
+    EXPECT_EQ(t.second, c.expected.second) << c.ms;
+    EXPECT_EQ(t.weekday, c.expected.weekday) << c.ms;
+  }
+  VirtualClock clock;
+  clock.sleep(2500);
+  EXPECT_EQ(clock.localTime().second, 2);
+}
+
 }  // namespace
 }  // namespace vantor::platform

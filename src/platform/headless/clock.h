@@ -58,6 +58,7 @@ class VirtualClock final : public Clock, public Sync {
   uint32_t ticks() override;
   void sleep(uint32_t ms) override;
   bool isVirtual() const override { return true; }
+  LocalTime localTime() override { return localTimeAfterMillennium(elapsed()); }
 
   // Sync
   std::unique_ptr<Thread> startThread(std::function<void()> body) override;

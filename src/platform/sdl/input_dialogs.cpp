@@ -70,6 +70,8 @@ struct SdlDialogs::Entry {
   std::string composition;                 // the input method's text being composed
   bool refused = false;                    // a character was refused since the dialog opened
   bool invalidNumber = false;
+  int pendingStep = 0;                     // Up and Down keys seen since the last frame
+  int fieldGeneration = 0;                 // the number field's identity, new after each step
   bool focus = true;
   bool done = false;
   InputDialogAnswer answer;
@@ -131,6 +133,10 @@ InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
         case SDL_KEYDOWN:
           // Escape cancels; Enter is OK unless the input method is composing.
           if (event.key.keysym.sym == SDLK_ESCAPE && entry.composition.empty()) entry.done = true;
+          // The arrow keys step the number field (taken here: a press and its
+          // release can come within one frame).
+          if (event.key.keysym.sym == SDLK_UP) ++entry.pendingStep;
+          if (event.key.keysym.sym == SDLK_DOWN) --entry.pendingStep;
           break;
         default: break;
       }
@@ -183,24 +189,31 @@ void SdlDialogs::drawInputFrame(SDL_Renderer* renderer, Entry& entry) {
 void SdlDialogs::drawNumberContents(Entry& entry) {
   const InputDialogRequest& request = *entry.request;
   const NumberRange range{request.minimum, request.maximum};
+  // The up-down control: the arrow buttons and the keys Up and Down step
+  // and wrap. A stepped value gets a fresh field (an active ImGui field
+  // keeps its own copy of the text), which takes the focus again.
+  auto step = [&](int direction) {
+    const auto typed = parseNumberEntry(entry.number.data(), range);
+    const uint16_t next = stepNumber(range, typed.value_or(request.initial), direction);
+    std::snprintf(entry.number.data(), entry.number.size(), "%u", next);
+    ++entry.fieldGeneration;
+    entry.focus = true;
+  };
+  for (; entry.pendingStep > 0; --entry.pendingStep) step(1);
+  for (; entry.pendingStep < 0; ++entry.pendingStep) step(-1);
   if (entry.focus) {
     ImGui::SetKeyboardFocusHere();
     entry.focus = false;
   }
   ImGui::SetNextItemWidth(kFieldWidth * 0.5f);
-  const bool enter = ImGui::InputText("##value", entry.number.data(), entry.number.size(),
+  const std::string id = "##value" + std::to_string(entry.fieldGeneration);
+  const bool enter = ImGui::InputText(id.c_str(), entry.number.data(), entry.number.size(),
                                       ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll |
                                           ImGuiInputTextFlags_EnterReturnsTrue);
-  // The up-down control: arrows and the keys Up and Down step and wrap.
-  auto step = [&](int direction) {
-    const auto typed = parseNumberEntry(entry.number.data(), range);
-    const uint16_t next = stepNumber(range, typed.value_or(request.initial), direction);
-    std::snprintf(entry.number.data(), entry.number.size(), "%u", next);
-  };
   ImGui::SameLine();
-  if (ImGui::ArrowButton("##up", ImGuiDir_Up) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) step(1);
+  if (ImGui::ArrowButton("##up", ImGuiDir_Up)) step(1);
   ImGui::SameLine();
-  if (ImGui::ArrowButton("##down", ImGuiDir_Down) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) step(-1);
+  if (ImGui::ArrowButton("##down", ImGuiDir_Down)) step(-1);
   ImGui::Text("%s %5u   %s %5u   %s %5u", kDefaultLabel, request.initial, kMinimumLabel, request.minimum,
               kMaximumLabel, request.maximum);
   if (entry.invalidNumber) ImGui::TextColored(ImVec4(0.7f, 0.0f, 0.0f, 1.0f), "%u - %u", range.low(), range.high());
