@@ -1,11 +1,13 @@
 // The real window under a private X server: vantor36 opens its window with
-// the product caption and a 640 × 400 client area showing exactly what the
-// headless run of the same game shows in its screenshot, the close box asks
+// the product caption and a 640 × 400 client area showing pictures on 8-
+// and 24-bit screens exactly as the headless run of the same game shows them
+// in its screenshot (pixel for pixel, at scale 1), the close box asks
 // the quit question in a modal, Return answers Yes, and the run ends with
 // reason "quit". Skipped when the X tools are not installed.
 #include <gtest/gtest.h>
 
 #include "testkit/game_builder.h"
+#include "testkit/picture_images.h"
 #include "testkit/picture_png.h"
 #include "tests/support/run_program.h"
 // After gtest: Xlib defines macros (None, Bool, Status) that gtest's own names would meet.
@@ -137,19 +139,55 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A game that draws a few coloured panels, then idles polling the input
-// until the player quits.
-constexpr const char* kPanelsGame = R"(
-page 1
-    CF 0, 0, 640, 400, 0
-    CF 40, 40, 200, 120, 4
-    CF 300, 60, 280, 200, 2
-    CB 20, 20, 600, 360, 255
-    CL 0, 399, 639, 0, 3
-idle:
-    IK 6
-    @ idle
-)";
+// A game that shows a PM 8-bit picture and a 24-bit bitmap on a screen of
+// the given depth, draws a few primitives over them, then idles polling the
+// input until the player quits.
+std::string picturesGame(int depth) {
+  return "page 1\n"
+         "    WW 640, 400, " + std::to_string(depth) + "\n"
+         "    WV 0, 0, 640, 400\n"
+         "    G 0x00, 1\n"
+         "    J 0x00, 320, 150\n"
+         "    G 0x00, 2\n"
+         "    CB 20, 20, 600, 360, 255\n"
+         "    CL 0, 399, 639, 0, 3\n"
+         "idle:\n"
+         "    IK 6\n"
+         "    @ idle\n";
+}
+
+// A 256 × 160 image of colour bands and a gradient.
+vantor::testkit::RgbaImage bandsImage(int seed) {
+  vantor::testkit::RgbaImage image = vantor::testkit::makeImage(256, 160);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      uint8_t* p = image.at(x, y);
+      p[0] = static_cast<uint8_t>((x / 32) * 36 + seed * 20);
+      p[1] = static_cast<uint8_t>(y * 255 / 159);
+      p[2] = static_cast<uint8_t>(((x + y) / 16 % 2) * 200 + seed);
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
+bool writePicturesGame(const fs::path& directory, int depth, std::string& error) {
+  vantor::testkit::GameFiles files;
+  vantor::testkit::AssemblyResult assembled = vantor::testkit::assembleScenario(picturesGame(depth), "pictures.vsa");
+  if (!assembled.ok()) {
+    error = vantor::testkit::describe(assembled.errors.front());
+    return false;
+  }
+  files.pages = assembled.pages;
+  vantor::testkit::PictureOptions options;
+  options.x = 40;
+  options.y = 40;
+  files.pictures[1] = vantor::testkit::encodePicture(bandsImage(0), vantor::testkit::PictureKind::Pm8, options, error);
+  options = {};
+  files.pictures[2] = vantor::testkit::encodePicture(bandsImage(3), vantor::testkit::PictureKind::Bitmap24, options, error);
+  if (files.pictures[1].empty() || files.pictures[2].empty()) return false;
+  return vantor::testkit::writeGame(directory, files, error);
+}
 struct Image {
   int width = 0;
   int height = 0;
@@ -239,7 +277,9 @@ bool waitUntil(std::chrono::milliseconds timeout, Predicate done) {
   return false;
 }
 
-TEST(WindowSmoke, OpensClosesAndQuits) {
+class WindowSmoke : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowSmoke, OpensClosesAndQuits) {
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import"}) {
     if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, x11-utils, imagemagick)";
   }
@@ -275,7 +315,7 @@ TEST(WindowSmoke, OpensClosesAndQuits) {
   ::setenv("DISPLAY", display.c_str(), 1);
 
   std::string error;
-  ASSERT_TRUE(vantor::testkit::writeGameFromAssembly(dir / "game", kPanelsGame, "panels.vsa", error)) << error;
+  ASSERT_TRUE(writePicturesGame(dir / "game", GetParam(), error)) << error;
   // What the player must see: the headless run's screenshot of the same game.
   vantor::testing::ProgramResult headless = vantor::testing::runProgram(
       VANTOR_BINARY, {"--headless", "--max-steps", "200", "--config-dir", (dir / "headless-config").string(),
@@ -283,6 +323,14 @@ TEST(WindowSmoke, OpensClosesAndQuits) {
   ASSERT_EQ(headless.status, 0) << headless.err;
   vantor::testkit::RgbaImage expected;
   ASSERT_TRUE(vantor::testkit::readPng((dir / "headless.png").string(), expected, error)) << error;
+  long shown = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      const uint8_t* p = expected.at(x, y);
+      if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++shown;
+    }
+  }
+  ASSERT_GT(shown, 2 * 256 * 150) << "the headless run did not show the two pictures";
   fs::create_directories(dir / "runtime");
   fs::permissions(dir / "runtime", fs::perms::owner_all);
   fs::path state = dir / "state.json";
@@ -324,5 +372,8 @@ TEST(WindowSmoke, OpensClosesAndQuits) {
   std::string json = readFile(state);
   EXPECT_TRUE(std::regex_search(json, std::regex("\"reason\"\\s*:\\s*\"quit\""))) << json;
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, WindowSmoke, ::testing::Values(8, 24),
+                         [](const auto& info) { return std::to_string(info.param) + "Bit"; });
 
 }  // namespace
