@@ -60,7 +60,7 @@ TEST(StringsRunTest, CalculationShownInTheMessageWindow) {
 
 TEST(StringsRunTest, UnknownTextConversionShowsItsBox) {
   TempDir work;
-  auto run = runSource(work, "page 1\n MN 5, 1, v10\n O\n");
+  auto run = runSource(work, "page 1\n bytes 4d 4e 05 41 7f 8a 7f\n O\n");  // 'MN' 5 has no form
   EXPECT_EQ(run.state["reason"].string, "command-failed");
   EXPECT_EQ(run.state["steps"].integer(), 1);
   ASSERT_EQ(run.state["message_boxes"].array.size(), 1u);
