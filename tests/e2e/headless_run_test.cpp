@@ -127,9 +127,11 @@ TEST(HeadlessRunTest, CloseAnsweredNoGoesOn) {
 
 TEST(HeadlessRunTest, SignalEndsTheRunCleanly) {
   TempDir work;
-  std::string game = buildGame(work, "page 1\nidle:\n    @ idle\n");
+  // The debug box says on stderr that the game runs, signal handlers and all.
+  std::string game = buildGame(work, "page 1\n    ZD 3, 7\nidle:\n    @ idle\n");
   std::vector<std::string> args = {"--headless", "--config-dir", (work / "config").string(), "--state-out",
                                    (work / "state.json").string(), game};
+  const std::string errPath = (work / "stderr.txt").string();
   std::vector<char*> argv;
   std::string program = VANTOR_BINARY;
   argv.push_back(program.data());
@@ -137,12 +139,14 @@ TEST(HeadlessRunTest, SignalEndsTheRunCleanly) {
   argv.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
-    int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 2);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, 2);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int i = 0; i < 600 && readFile(errPath).find("7") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
