@@ -174,6 +174,10 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
     error = "--script needs --headless";
     return std::nullopt;
   }
+  if (options.virtualClock.value_or(false) && !options.headless) {
+    error = "--clock virtual needs --headless (the window runs on real time)";
+    return std::nullopt;
+  }
   return options;
 }
 

@@ -44,7 +44,7 @@ TEST(RunOptionsTest, RejectsBadOptions) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"},       {"--max-steps"},          {"--max-steps", "x"}, {"--clock", "fast"},
       {"--variant", "4"}, {"--scale", "0"},         {"--filter", "cubic"}, {"--script", "s"},
-      {"a", "b"},         {"--midi-gain", "lots"},  {"-x"},
+      {"a", "b"},         {"--midi-gain", "lots"},  {"-x"},                {"--clock", "virtual"},
   };
   for (const auto& args : bad) {
     std::string error;
