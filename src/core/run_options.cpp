@@ -48,6 +48,7 @@ const char* usageText() {
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error) {
   RunOptions options;
   bool havePositional = false;
+  bool virtualClockAsked = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string inlineValue;
@@ -105,6 +106,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.virtualClock = text == "virtual";
+      virtualClockAsked = text == "virtual";
     } else if (arg == "--config-dir") {
       if (!value(options.configDir)) return std::nullopt;
     } else if (arg == "--variant") {
@@ -174,7 +176,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
     error = "--script needs --headless";
     return std::nullopt;
   }
-  if (options.virtualClock.value_or(false) && !options.headless) {
+  if (virtualClockAsked && !options.headless) {
     error = "--clock virtual needs --headless (the window runs on real time)";
     return std::nullopt;
   }
