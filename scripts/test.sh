@@ -17,8 +17,10 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="print_stacktrace=1
   ctest --test-dir "$VANTOR_ROOT/build-sanitize" --output-on-failure -j "$VANTOR_JOBS"
 
 echo "== fuzz targets"
-CC=clang CXX=clang++ vantor_build "$VANTOR_ROOT/build-fuzz" -DVANTOR_FUZZ=ON -DVANTOR_TESTS=OFF \
-  -DVANTOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+# Only the fuzz targets and what they link.
+CC=clang CXX=clang++ cmake -S "$VANTOR_ROOT" -B "$VANTOR_ROOT/build-fuzz" -G Ninja -DVANTOR_FUZZ=ON \
+  -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$VANTOR_ROOT/build-fuzz" -j "$VANTOR_JOBS" --target fuzz/all
 fuzz_seconds="${VANTOR_FUZZ_SECONDS:-20}"
 for target in "$VANTOR_ROOT"/build-fuzz/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
