@@ -67,6 +67,33 @@ void ScreenFader::paletteFade(const Run& run) {
   else paletteFadeIn(run);
 }
 
+// Until the fade's time is up (or it is stopped), sets every live entry
+// between its colour in `colours` and white or black and presents: fading
+// out moves away from `colours` as time passes, fading in moves towards it.
+void ScreenFader::stepPalette(const Run& run, const std::array<uint32_t, PaletteState::kEntries>& colours,
+                              bool white, bool out) {
+  PaletteState& palette = screen_.palette();
+  const uint32_t total = run.duration;
+  const uint32_t start = run.clock->ticks();
+  const uint32_t end = start + total;
+  for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
+    const uint64_t remaining = end - now;
+    const uint64_t elapsed = now - start;
+    // How far the entries stand from their own colour, out of `total`.
+    const uint64_t away = out ? elapsed : remaining;
+    const uint64_t near = out ? remaining : elapsed;
+    for (int i = 0; i < PaletteState::kEntries; ++i) {
+      const Channels c = channelsOf(colours[static_cast<size_t>(i)]);
+      auto level = [&](uint32_t v) {
+        return static_cast<uint8_t>(white ? v + (255 - v) * away / total : v * near / total);
+      };
+      palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
+    }
+    screen_.present(run.window);
+    pass(run);
+  }
+}
+
 void ScreenFader::paletteFadeOut(const Run& run) {
   PaletteState& palette = screen_.palette();
   const bool white = run.kind == FadeKind::OutToWhite;
@@ -74,22 +101,7 @@ void ScreenFader::paletteFadeOut(const Run& run) {
   starting_ = false;
   std::array<uint32_t, PaletteState::kEntries> saved{};
   palette.copyLiveTable(saved.data());
-  const uint32_t total = run.duration;
-  const uint32_t start = run.clock->ticks();
-  const uint32_t end = start + total;
-  for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
-    const uint64_t remaining = end - now;
-    const uint64_t elapsed = now - start;
-    for (int i = 0; i < PaletteState::kEntries; ++i) {
-      const Channels c = channelsOf(saved[static_cast<size_t>(i)]);
-      auto level = [&](uint32_t v) {
-        return static_cast<uint8_t>(white ? v + (255 - v) * elapsed / total : v * remaining / total);
-      };
-      palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
-    }
-    screen_.present(run.window);
-    pass(run);
-  }
+  stepPalette(run, saved, white, true);
   const uint8_t endLevel = white ? 255 : 0;
   for (int i = 0; i < PaletteState::kEntries; ++i) palette.setRGB(i, endLevel, endLevel, endLevel);
   screen_.present(run.window);
@@ -105,22 +117,7 @@ void ScreenFader::paletteFadeIn(const Run& run) {
   palette.setBackMode(false);
   std::array<uint32_t, PaletteState::kEntries> back{};
   palette.copyBackTable(back.data());
-  const uint32_t total = run.duration;
-  const uint32_t start = run.clock->ticks();
-  const uint32_t end = start + total;
-  for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
-    const uint64_t remaining = end - now;
-    const uint64_t elapsed = now - start;
-    for (int i = 0; i < PaletteState::kEntries; ++i) {
-      const Channels c = channelsOf(back[static_cast<size_t>(i)]);
-      auto level = [&](uint32_t v) {
-        return static_cast<uint8_t>(white ? v + (255 - v) * remaining / total : v * elapsed / total);
-      };
-      palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
-    }
-    screen_.present(run.window);
-    pass(run);
-  }
+  stepPalette(run, back, white, false);
   palette.restoreFromBack();
   screen_.present(run.window);
 }

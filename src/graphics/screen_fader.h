@@ -5,6 +5,7 @@
 // (and an 8-bit palette in back mode) until the next fade in.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,8 @@ class ScreenFader {
   void paletteFade(const Run& run);
   void paletteFadeOut(const Run& run);
   void paletteFadeIn(const Run& run);
+  void stepPalette(const Run& run, const std::array<uint32_t, PaletteState::kEntries>& colours, bool white,
+                   bool out);
   void patternFade(const Run& run);
   // Idles between two passes of a palette fade; only the clock moves time.
   static void pass(const Run& run) { run.clock->sleep(1); }
