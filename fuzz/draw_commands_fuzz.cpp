@@ -7,37 +7,19 @@
 // a sub-command byte followed by one byte per argument naming which of the
 // 32 values it reads.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "archive/configuration.h"
 #include "core/scenario_decoder.h"
-#include "platform/backend.h"
+#include "fuzz/fuzz_engine.h"
 
 namespace {
 
 using namespace vantor;
 
 constexpr int kValues = 32;
-
-struct Engine {
-  Engine() {
-    dir = std::filesystem::temp_directory_path() / "vantor-fuzz-draw";
-    std::filesystem::create_directories(dir);
-    platform::BackendOptions options;
-    options.configDir = dir.string();
-    options.virtualClock = true;
-    std::string error;
-    backend = platform::makeHeadlessBackend(options, error);
-    configuration = std::make_unique<archive::Configuration>(backend->platform().config);
-  }
-  std::filesystem::path dir;
-  std::unique_ptr<platform::Backend> backend;
-  std::unique_ptr<archive::Configuration> configuration;
-};
 
 // Sub-command and the number of expressions after it (the 'CK' kind byte
 // and the 'CT' variable come first where they belong).
@@ -78,7 +60,7 @@ std::vector<uint8_t> buildPage(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Never destroyed: the headless clock's thread records must not be torn
   // down after the thread-local storage they refer to at exit.
-  static Engine& engine = *new Engine;
+  fuzzing::FuzzEngine& engine = fuzzing::fuzzEngine("draw");
   if (size < 1 + 2 * kValues) return 0;
   const uint8_t screenByte = data[0];
   const int depths[] = {8, 16, 24};
@@ -88,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   core::EngineSettings settings;
   settings.variant = depth == 16 ? core::Variant::V314a : core::Variant::V314;
-  host::RunControl run(engine.backend->platform().clock.ticks(), 4000, 0);
-  core::ScenarioDecoder decoder(engine.backend->platform(), run, *engine.configuration, settings);
+  host::RunControl run(engine.platform().clock.ticks(), 4000, 0);
+  core::ScenarioDecoder decoder(engine.platform(), run, *engine.configuration, settings);
   if (!decoder.setUpScreen(640, 400, false)) return 0;
   if (!decoder.screens().recreateScreen(width, height, depth)) return 0;
   decoder.screens().setViewport(0, 0, width, height);
