@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/configuration.h"
+#include "bench/bench_engine.h"
 #include "core/application.h"
 #include "core/scenario_decoder.h"
 #include "platform/backend.h"
@@ -37,32 +37,11 @@ std::vector<uint8_t> loopPage() {
   return p;
 }
 
-struct Engine {
-  explicit Engine(bool sdl) {
-    dir = fs::temp_directory_path() / ("vantor-bench-" + std::to_string(std::rand()));
-    fs::create_directories(dir);
-    platform::BackendOptions options;
-    options.configDir = dir.string();
-    options.virtualClock = !sdl;
-    std::string error;
-    backend = sdl ? platform::makeSdlBackend(options, error) : platform::makeHeadlessBackend(options, error);
-    if (!backend) return;
-    run = std::make_unique<host::RunControl>(backend->platform().clock.ticks(), 0, 0);
-    configuration = std::make_unique<archive::Configuration>(backend->platform().config);
-    decoder = std::make_unique<core::ScenarioDecoder>(backend->platform(), *run, *configuration, core::EngineSettings{});
-    page = loopPage();
-    decoder->reader().usePage(page.data(), static_cast<int32_t>(page.size()), 1);
+// The benchmark engine reading the loop page.
+struct Engine : bench::BenchEngine {
+  explicit Engine(bool sdl) : BenchEngine(sdl), page(loopPage()) {
+    if (decoder) decoder->reader().usePage(page.data(), static_cast<int32_t>(page.size()), 1);
   }
-  ~Engine() {
-    decoder.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-  std::unique_ptr<platform::Backend> backend;
-  std::unique_ptr<host::RunControl> run;
-  std::unique_ptr<archive::Configuration> configuration;
-  std::unique_ptr<core::ScenarioDecoder> decoder;
   std::vector<uint8_t> page;
 };
 

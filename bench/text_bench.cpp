@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/configuration.h"
+#include "bench/bench_engine.h"
 #include "core/scenario_decoder.h"
 #include "platform/backend.h"
 
@@ -42,32 +42,12 @@ std::vector<std::string> pageLines() {
   return lines;
 }
 
-struct Engine {
-  explicit Engine(int depth) {
-    dir = fs::temp_directory_path() / ("vantor-text-bench-" + std::to_string(std::rand()));
-    fs::create_directories(dir);
-    platform::BackendOptions options;
-    options.configDir = dir.string();
-    options.virtualClock = true;
-    std::string error;
-    backend = platform::makeHeadlessBackend(options, error);
-    if (!backend) return;
-    run = std::make_unique<host::RunControl>(backend->platform().clock.ticks(), 0, 0);
-    configuration = std::make_unique<archive::Configuration>(backend->platform().config);
-    decoder = std::make_unique<core::ScenarioDecoder>(backend->platform(), *run, *configuration, core::EngineSettings{});
-    ready = decoder->setUpScreen(640, 400, false) &&
+// A headless engine with the screen at `depth`.
+struct Engine : bench::BenchEngine {
+  explicit Engine(int depth) : BenchEngine(false) {
+    ready = decoder && decoder->setUpScreen(640, 400, false) &&
             (depth == 8 || decoder->screens().recreateScreen(640, 400, depth));
   }
-  ~Engine() {
-    decoder.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-  std::unique_ptr<platform::Backend> backend;
-  std::unique_ptr<host::RunControl> run;
-  std::unique_ptr<archive::Configuration> configuration;
-  std::unique_ptr<core::ScenarioDecoder> decoder;
   bool ready = false;
 };
 
