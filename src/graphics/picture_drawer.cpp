@@ -255,6 +255,19 @@ bool supportedScreen(const ScreenSurface& screen) {
   return screen.depth() == 8 || screen.depth() == 16 || screen.depth() == 24;
 }
 
+// An 8-bit indexed picture (PM or bitmap): its rows copied as they are onto
+// an 8-bit screen when there is no key colour, else pixel by pixel through
+// the index or the picture's palette.
+bool drawIndexed8(ScreenSurface& screen, const PictureClip& clip, const PictureRecord& picture, int key) {
+  if (screen.depth() == 8 && key < 0) {
+    copyRows(screen, clip, picture.pixels, picture.width, 1);
+    return true;
+  }
+  return drawIndexed(
+      screen, clip, IndexedSource{picture.pixels, picture.width}, key, [](uint8_t v) { return v; },
+      [&](uint8_t v) { return pictureColour(picture.palette, v); });
+}
+
 }  // namespace
 
 PictureClip clipPicture(const PictureRecord& picture, int screenWidth, int screenHeight) {
@@ -291,14 +304,7 @@ bool PictureDrawer::blitPicture(ScreenSurface& screen, const PictureRecord& pict
       if (picture.depth == 8) {
         if (!opaqueOrKey) return false;
         if (clip.offScreen) return true;
-        if (screen.depth() == 8 && key < 0) {
-          copyRows(screen, clip, picture.pixels, picture.width, 1);
-          drawn = true;
-        } else {
-          drawn = drawIndexed(
-              screen, clip, IndexedSource{picture.pixels, picture.width}, key, [](uint8_t v) { return v; },
-              [&](uint8_t v) { return pictureColour(picture.palette, v); });
-        }
+        drawn = drawIndexed8(screen, clip, picture, key);
       } else if (picture.depth == 16) {
         if (screen.depth() == 8) return false;
         if (clip.offScreen) return true;
@@ -325,14 +331,7 @@ bool PictureDrawer::blitPicture(ScreenSurface& screen, const PictureRecord& pict
       if (!opaqueOrKey) return false;
       if (picture.depth == 8) {
         if (clip.offScreen) return true;
-        if (screen.depth() == 8 && key < 0) {
-          copyRows(screen, clip, picture.pixels, picture.width, 1);
-          drawn = true;
-        } else {
-          drawn = drawIndexed(
-              screen, clip, IndexedSource{picture.pixels, picture.width}, key, [](uint8_t v) { return v; },
-              [&](uint8_t v) { return pictureColour(picture.palette, v); });
-        }
+        drawn = drawIndexed8(screen, clip, picture, key);
       } else if (picture.depth == 24) {
         if (screen.depth() == 8) return false;
         if (clip.offScreen) return true;
