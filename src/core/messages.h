@@ -1,10 +1,12 @@
 // Fixed texts the engine shows, as Shift-JIS bytes.
 #pragma once
 
+#include "host/host_messages.h"
+
 namespace vantor::core {
 
-// "Vantor3.6 Ver.3.14": the product-and-version text: window caption and box captions
-inline constexpr const char* kProductText = "Vantor3.6 Ver.3.14";
+using host::kProductText;
+
 // "このﾌﾟﾛｸﾞﾗﾑはこのﾊﾞｰｼﾞｮﾝのOS(Windows)では動作しません": start-up on a system of version 3 or older
 inline constexpr const char* kOldSystemMessage = "\x82\xb1\x82\xcc\xcc\xdf\xdb\xb8\xde\xd7\xd1\x82\xcd\x82\xb1\x82\xcc\xca\xde\xb0\xbc\xde\xae\xdd\x82\xccOS(Windows)\x82\xc5\x82\xcd\x93\xae\x8d\xec\x82\xb5\x82\xdc\x82\xb9\x82\xf1";
 // "ｼﾅﾘｵﾃﾞｰﾀが見つかりません": scenario page 1 cannot be loaded
@@ -13,9 +15,5 @@ inline constexpr const char* kScenarioMissingMessage = "\xbc\xc5\xd8\xb5\xc3\xde
 inline constexpr const char* kInitErrorMessage = "\x8f\x89\x8a\xfa\x89\xbb\xb4\xd7\xb0";
 // "スクリーン初期化エラー": the window or screen cannot be created
 inline constexpr const char* kScreenInitErrorMessage = "\x83X\x83N\x83\x8a\x81[\x83\x93\x8f\x89\x8a\xfa\x89\xbb\x83G\x83\x89\x81[";
-// " を終了しますか？": follows the title in the quit question
-inline constexpr const char* kQuitQuestionSuffix = " \x82\xf0\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H";
-// "ｽｸﾘｰﾝｻｲｽﾞ不足の為、ﾌﾙｽｸﾘｰﾝﾓｰﾄﾞに変更します": the framed window does not fit the desktop
-inline constexpr const char* kScreenTooSmallMessage = "\xbd\xb8\xd8\xb0\xdd\xbb\xb2\xbd\xde\x95s\x91\xab\x82\xcc\x88\xd7\x81" "A\xcc\xd9\xbd\xb8\xd8\xb0\xdd\xd3\xb0\xc4\xde\x82\xc9\x95\xcf\x8dX\x82\xb5\x82\xdc\x82\xb7";
 
 }  // namespace vantor::core

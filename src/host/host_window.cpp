@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/messages.h"
+#include "host/host_messages.h"
 
 namespace vantor::host {
 
 using platform::EventType;
 
 HostWindow::HostWindow(platform::Platform& platform, RunControl& run)
-    : platform_(platform), run_(run), window_(platform.window), caption_(core::kProductText) {}
+    : platform_(platform), run_(run), window_(platform.window), caption_(kProductText) {}
 
 HostWindow::~HostWindow() { window_.destroy(); }
 
@@ -17,7 +17,7 @@ bool HostWindow::create(int clientWidth, int clientHeight, int displayMode) {
   if (displayMode != 0 && displayMode != 1) return false;
   platform::Size desktop = platform_.window.desktopSize();
   if (displayMode == 0 && (clientWidth >= desktop.width || clientHeight >= desktop.height)) {
-    platform_.dialogs.messageBox(core::kScreenTooSmallMessage, std::string(core::kProductText),
+    platform_.dialogs.messageBox(kScreenTooSmallMessage, std::string(kProductText),
                                  platform::BoxButtons::Ok);
     displayMode = 1;
   }
@@ -85,10 +85,10 @@ void HostWindow::handle(const platform::Event& event) {
 }
 
 void HostWindow::confirmQuit() {
-  std::string question = title_.empty() ? std::string(core::kProductText) : title_;
-  question += core::kQuitQuestionSuffix;
+  std::string question = title_.empty() ? std::string(kProductText) : title_;
+  question += kQuitQuestionSuffix;
   platform::BoxAnswer answer =
-      platform_.dialogs.messageBox(question, std::string(core::kProductText), platform::BoxButtons::YesNo);
+      platform_.dialogs.messageBox(question, std::string(kProductText), platform::BoxButtons::YesNo);
   if (answer != platform::BoxAnswer::Yes) return;
   quitRequested_ = true;
   run_.end(EndReason::Quit);
@@ -108,10 +108,10 @@ bool HostWindow::resizeClient(int width, int height) {
 bool HostWindow::setTitle(const std::string& sjisText) {
   if (sjisText.empty()) {
     title_.clear();
-    caption_ = core::kProductText;
+    caption_ = kProductText;
   } else {
     title_ = sjisText;
-    caption_ = sjisText + " - " + core::kProductText;
+    caption_ = sjisText + " - " + kProductText;
   }
   if (window_.alive()) platform_.window.setCaption(caption_);
   return true;
