@@ -70,13 +70,14 @@ void writeScreen(JsonWriter& json, const graphics::GraphicsContext* context) {
 
 std::string sjisJsonContent(platform::TextCodec& codec, const std::string& sjis) {
   std::string utf8 = codec.toUtf8(sjis, [](std::string& out, uint8_t byte) {
-    // A marker that cannot occur in UTF-8 output; replaced after escaping.
-    out += '\x01';
+    // 0xFF never occurs in UTF-8, so it marks the byte that follows as one
+    // that did not convert; the mark is replaced after escaping.
+    out += '\xFF';
     out += static_cast<char>(byte);
   });
   std::string escaped;
   for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\x01' && i + 1 < utf8.size()) {
+    if (utf8[i] == '\xFF' && i + 1 < utf8.size()) {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<uint8_t>(utf8[i + 1]));
       escaped += buffer;
