@@ -51,23 +51,6 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "vantor-smoke.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(const std::string& name) const { return fs::path(path_) / name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // A child process, killed and reaped when the test leaves early.
 class Child {
  public:
@@ -132,11 +115,6 @@ std::string run(const std::string& command) {
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   ::pclose(pipe);
   return out;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A game that shows a PM 8-bit picture and a 24-bit bitmap on a screen of
@@ -228,11 +206,11 @@ Geometry windowGeometry(const std::string& id) {
 
 // Counts the pixels of the window's area that differ from `expected` (the
 // headless screenshot of the same game).
-std::optional<long> differingPixels(const ScratchDir& dir, const Geometry& window,
+std::optional<long> differingPixels(const vantor::testing::TempDir& dir, const Geometry& window,
                                     const vantor::testkit::RgbaImage& expected) {
   fs::path shot = dir / "shot.ppm";
   run("import -window root -depth 8 ppm:" + shot.string() + " 2>/dev/null");
-  std::optional<Image> image = readPpm(readFile(shot));
+  std::optional<Image> image = readPpm(vantor::testing::readFile(shot));
   if (!image || window.x < 0 || window.y < 0 || window.x + window.width > image->width ||
       window.y + window.height > image->height || expected.width != window.width ||
       expected.height != window.height) {
@@ -283,7 +261,7 @@ TEST_P(WindowSmoke, OpensClosesAndQuits) {
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import"}) {
     if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, x11-utils, imagemagick)";
   }
-  ScratchDir dir;
+  vantor::testing::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
 
   // The X server picks a free display and tells us its number.
@@ -370,7 +348,7 @@ TEST_P(WindowSmoke, OpensClosesAndQuits) {
   }
   ASSERT_TRUE(status.has_value()) << "vantor36 did not end";
   EXPECT_EQ(*status, 0);
-  std::string json = readFile(state);
+  std::string json = vantor::testing::readFile(state);
   EXPECT_TRUE(std::regex_search(json, std::regex("\"reason\"\\s*:\\s*\"quit\""))) << json;
 }
 

@@ -6,7 +6,7 @@
 
 #include "platform/posix/codec.h"
 #include "platform/posix/files.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vantor::platform {
 namespace {

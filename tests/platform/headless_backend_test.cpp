@@ -5,7 +5,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vantor::platform {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/number_entry.h"
 #include "platform/posix/codec.h"
 #include "platform/text_entry.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vantor::platform {
 namespace {

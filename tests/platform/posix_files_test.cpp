@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/posix/codec.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vantor::platform {
 namespace {
@@ -62,14 +62,14 @@ TEST_F(PosixFilesTest, PrivateTempDirectoryIsOursAlone) {
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old ? old : "";
   ::setenv("TMPDIR", temp.path().c_str(), 1);
-  EXPECT_EQ(files.tempPath(), temp.path() + "/");
+  EXPECT_EQ(files.tempPath(), temp.path().string() + "/");
   const std::string a = files.makePrivateTempDirectory("QuillVantor_DATA");
   const std::string b = files.makePrivateTempDirectory("QuillVantor_DATA");
   if (old) ::setenv("TMPDIR", saved.c_str(), 1);
   else ::unsetenv("TMPDIR");
   ASSERT_FALSE(a.empty());
   EXPECT_NE(a, b);
-  EXPECT_EQ(a.rfind(temp.path() + "/QuillVantor_DATA.", 0), 0u) << a;
+  EXPECT_EQ(a.rfind(temp.path().string() + "/QuillVantor_DATA.", 0), 0u) << a;
   struct stat info;
   ASSERT_EQ(::lstat(a.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));

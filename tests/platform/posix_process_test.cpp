@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/headless/process.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vantor::platform {
 namespace {

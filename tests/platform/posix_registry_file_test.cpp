@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/posix/codec.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vantor::platform {
 namespace {

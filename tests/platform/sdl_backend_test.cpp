@@ -12,7 +12,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/window.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/run_program.h"
 
 namespace vantor::platform {
 namespace {
