@@ -307,6 +307,15 @@ void ScriptPlayer::run(Moment moment) {
   if (moment == Moment::InputPoll && usedUp() && inPlayerWait_ && due(reachedAt_ + kSettleMs)) exhausted();
 }
 
+void ScriptPlayer::movePointer(int x, int y) {
+  input_.setMouse(x, y);
+  Event event;
+  event.type = EventType::MouseMove;
+  event.x = x;
+  event.y = y;
+  post_(event);
+}
+
 bool ScriptPlayer::step(Moment moment) {
   const ScriptAction& action = actions_[next_];
   if (phase_ == Phase::NotReached) {
@@ -321,15 +330,9 @@ bool ScriptPlayer::step(Moment moment) {
     case ActionType::Up:
       setKey(action.vk, action.type == ActionType::Down);
       break;
-    case ActionType::Mouse: {
-      input_.setMouse(action.x, action.y);
-      Event event;
-      event.type = EventType::MouseMove;
-      event.x = action.x;
-      event.y = action.y;
-      post_(event);
+    case ActionType::Mouse:
+      movePointer(action.x, action.y);
       break;
-    }
     case ActionType::Close:
     case ActionType::Quit: {
       if (action.type == ActionType::Quit) quitPending_ = true;
@@ -343,14 +346,7 @@ bool ScriptPlayer::step(Moment moment) {
     case ActionType::Click:
       if (phase_ == Phase::Reached) {
         if (action.type == ActionType::Key && !keyMayFire(moment)) return false;
-        if (action.type == ActionType::Click) {
-          input_.setMouse(action.x, action.y);
-          Event event;
-          event.type = EventType::MouseMove;
-          event.x = action.x;
-          event.y = action.y;
-          post_(event);
-        }
+        if (action.type == ActionType::Click) movePointer(action.x, action.y);
         setKey(action.vk, true);
         deadline_ = clock_.ticks() + action.ms;
         phase_ = Phase::Held;

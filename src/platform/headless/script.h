@@ -109,6 +109,8 @@ class ScriptPlayer {
   bool keyMayFire(Moment moment) const;
   enum class Phase : uint8_t { NotReached, Reached, Held, Released };
   void run(Moment moment);
+  // The pointer to (x, y) of the image, with the move it makes.
+  void movePointer(int x, int y);
   bool step(Moment moment);  // false when the current action cannot go on now
   void finish();
   void setKey(uint16_t vk, bool down);
