@@ -7,6 +7,7 @@
 #include <new>
 
 #include "archive/archive_messages.h"
+#include "archive/little_endian.h"
 #include "archive/volume_format.h"
 
 namespace vantor::archive {
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int kAttempts = 3;
 
-uint32_t u24(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8 | static_cast<uint32_t>(bytes[2]) << 16; }
-
-uint32_t u32(const uint8_t* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // Reads exactly `size` bytes at `offset`.
 bool readAt(platform::File& file, int64_t offset, void* buffer, size_t size) {
@@ -30,7 +26,7 @@ bool entryStart(platform::File& file, uint16_t pointerIndex, int64_t& start) {
   if (pointerIndex < 1 || pointerIndex > kMaxPointerIndex) return false;
   uint8_t pointer[3];
   if (!readAt(file, int64_t{3} * pointerIndex, pointer, sizeof pointer)) return false;
-  start = static_cast<int64_t>(u24(pointer)) * kSectorSize;
+  start = static_cast<int64_t>(readU24(pointer)) * kSectorSize;
   return true;
 }
 
@@ -106,7 +102,7 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
   if (!file) return false;
   uint8_t pointer[3];
   if (!readAt(*file, 0, pointer, sizeof pointer)) return false;
-  const int64_t start = static_cast<int64_t>(u24(pointer)) * kSectorSize;
+  const int64_t start = static_cast<int64_t>(readU24(pointer)) * kSectorSize;
   const int64_t fileSize = file->size();
   std::vector<uint8_t> raw(static_cast<size_t>(records) * 3, 0);
   size_t got = 0;
@@ -149,8 +145,8 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
   int64_t start = 0;
   uint8_t lengths[8];
   if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, lengths, sizeof lengths)) return 0;
-  const uint32_t headerLength = u32(lengths);
-  const uint32_t dataLength = u32(lengths + 4);
+  const uint32_t headerLength = readU32(lengths);
+  const uint32_t dataLength = readU32(lengths + 4);
   // A header shorter than its own two fields, or data running past the end
   // of the file, marks a damaged entry: nothing is allocated for it.
   if (headerLength < kEntryHeaderSize) return 0;
@@ -178,7 +174,7 @@ bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
   int64_t start = 0;
   uint8_t header[4];
   if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, header, sizeof header)) return false;
-  const uint32_t headerLength = u32(header);
+  const uint32_t headerLength = readU32(header);
   if (headerLength < kEntryHeaderSize) return false;
   return readAt(*file, start + headerLength, buffer, size);
 }

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "archive/little_endian.h"
+
 namespace vantor::archive {
 namespace {
 
@@ -12,14 +14,9 @@ constexpr uint32_t kMaxSector = 0xFFFFFF;  // pointers are 3 bytes
 constexpr int kMaxVolumes = 26;
 constexpr int32_t kMaxEntry = 8192;
 
-uint32_t readU24(const std::vector<uint8_t>& bytes, size_t offset) {
-  return bytes[offset] | bytes[offset + 1] << 8 | static_cast<uint32_t>(bytes[offset + 2]) << 16;
-}
+uint32_t readU24(const std::vector<uint8_t>& bytes, size_t offset) { return archive::readU24(bytes.data() + offset); }
 
-uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) {
-  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-         static_cast<uint32_t>(bytes[offset + 3]) << 24;
-}
+uint32_t readU32(const std::vector<uint8_t>& bytes, size_t offset) { return archive::readU32(bytes.data() + offset); }
 
 void putU24(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
   bytes[offset] = static_cast<uint8_t>(value);
