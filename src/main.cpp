@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   backendOptions.fontGothic = absolute(options.fontGothic);
   backendOptions.fontMincho = absolute(options.fontMincho);
   backendOptions.programDirectory = programDirectory(argv[0]);
+  backendOptions.mute = options.engine.mute;
 
   std::unique_ptr<vantor::platform::Backend> backend =
       options.headless ? vantor::platform::makeHeadlessBackend(backendOptions, error)

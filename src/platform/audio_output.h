@@ -17,16 +17,18 @@ class AudioSource {
  public:
   virtual ~AudioSource() = default;
   // Adds `frames` interleaved stereo frames (left, right) at `rate` Hz
-  // into `out`, which already holds what was mixed before; samples are in
-  // -1 … 1. The line's gain is applied by the output afterwards.
+  // into `out` (a buffer of the line's own, zeroed before the call);
+  // samples are in -1 … 1. The line's gain is applied by the output
+  // afterwards. `frames` is at most 1024.
   virtual void render(float* out, int frames, int rate) = 0;
 };
 
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // False when no device is open (the engine then runs silent, and the
-  // sources are advanced in time by the caller's own clock).
+  // False when no device is open. The engine then runs silent, and the
+  // sources are still pulled, at the pace of the engine's clock (virtual
+  // time headless, wall time otherwise), so their positions move on.
   virtual bool available() const = 0;
   // Frames per second of the device (44 100 when none is open).
   virtual int sampleRate() const = 0;

@@ -22,6 +22,7 @@ struct BackendOptions {
   std::string fontGothic;         // --font-gothic
   std::string fontMincho;         // --font-mincho
   std::string programDirectory;   // where the vantor36 binary lives
+  bool mute = false;              // --mute: open no sound device
 };
 
 // One message box as it was shown: texts converted to UTF-8.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "platform/dialogs.h"
@@ -33,6 +34,8 @@ struct Platform {
   InstanceLock& instanceLock;
   InputDevices& input;
   FontRasterizer& fonts;
+  // The sound device (or its clocked stand-in) that the sound lines play through.
+  AudioOutput& audio;
   // Windows-style version number of the system: the low byte is the major
   // version (start-up refuses 3 and below).
   unsigned systemVersion = 4;

@@ -207,6 +207,16 @@ class NoFonts final : public platform::FontRasterizer {
   bool renderGlyph(platform::FontFace, int, bool, char32_t, platform::GlyphImage&) override { return false; }
 };
 
+// No sound: archive tests play nothing.
+class InertAudio final : public platform::AudioOutput {
+ public:
+  bool available() const override { return false; }
+  int sampleRate() const override { return 44100; }
+  void attach(platform::AudioLine, platform::AudioSource*) override {}
+  void setLineGain(platform::AudioLine, float, bool) override {}
+  void setMainGain(float, bool) override {}
+};
+
 class InertInstanceLock final : public platform::InstanceLock {
  public:
   bool acquire(const std::string&) override { return true; }
@@ -237,7 +247,7 @@ class ArchiveTestPlatform {
  public:
   ArchiveTestPlatform()
       : files_(codec_, (scratch_.path() / "tmp").string() + "/"),
-        platform_{clock_, sync_, events_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_} {
+        platform_{clock_, sync_, events_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_, audio_} {
     std::filesystem::create_directories(scratch_.path() / "game");
     std::filesystem::create_directories(scratch_.path() / "tmp");
   }
@@ -264,6 +274,7 @@ class ArchiveTestPlatform {
   InertInstanceLock lock_;
   platform::NoInputDevices input_;
   NoFonts fonts_;
+  InertAudio audio_;
   platform::Platform platform_;
 };
 

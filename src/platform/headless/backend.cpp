@@ -57,9 +57,10 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
   b.loggedDialogs_ = std::make_unique<LoggedDialogs>(*b.dialogs_, b.codec_);
 
   b.fonts_ = std::make_unique<FreeTypeRasterizer>(options.fontGothic, options.fontMincho);
+  b.audio_ = makeHeadlessAudio(*clock, *sync);
 
   b.platform_.reset(new Platform{*clock, *sync, *b.events_, *b.window_, *b.loggedDialogs_, *b.config_, *b.files_,
-                                 b.codec_, *b.process_, b.instanceLock_, b.input_, *b.fonts_});
+                                 b.codec_, *b.process_, b.instanceLock_, b.input_, *b.fonts_, *b.audio_});
   return backend;
 }
 

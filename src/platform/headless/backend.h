@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/freetype/font_rasterizer.h"
+#include "platform/headless/audio.h"
 #include "platform/headless/clock.h"
 #include "platform/headless/dialogs.h"
 #include "platform/headless/events.h"
@@ -47,6 +48,7 @@ class HeadlessBackend final : public Backend {
   ScriptPlayer& script() { return *script_; }
   // Null when the clock is the real one.
   VirtualClock* virtualClock() { return virtualClock_.get(); }
+  ClockedAudioOutput& audio() { return *audio_; }
 
  private:
   HeadlessBackend() = default;
@@ -68,6 +70,7 @@ class HeadlessBackend final : public Backend {
   std::unique_ptr<HeadlessDialogs> dialogs_;
   std::unique_ptr<LoggedDialogs> loggedDialogs_;
   std::unique_ptr<FreeTypeRasterizer> fonts_;
+  std::unique_ptr<ClockedAudioOutput> audio_;  // after the clock: its thread is an engine thread
   std::unique_ptr<Platform> platform_;
 };
 

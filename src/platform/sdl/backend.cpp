@@ -13,6 +13,7 @@
 #include "platform/posix/real_clock.h"
 #include "platform/posix/registry_file.h"
 #include "platform/posix/thread_sync.h"
+#include "platform/sdl/audio.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/input.h"
@@ -64,7 +65,9 @@ class SdlBackend final : public Backend {
         sdlDialogs_(window_, pump_, codec_, options.fontGothic),
         dialogs_(sdlDialogs_, codec_),
         fonts_(options.fontGothic, options.fontMincho),
-        platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_} {}
+        audio_(makeSdlAudio(options.mute, clock_, sync_)),
+        platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_,
+                  *audio_} {}
 
   bool codecValid() const { return codec_.valid(); }
   Platform& platform() override { return platform_; }
@@ -86,6 +89,7 @@ class SdlBackend final : public Backend {
   SdlDialogs sdlDialogs_;
   LoggedDialogs dialogs_;
   FreeTypeRasterizer fonts_;
+  std::unique_ptr<AudioOutput> audio_;
   Platform platform_;
 };
 
