@@ -118,17 +118,28 @@ bool writeGameFromAssembly(const std::filesystem::path& directory, std::string_v
   return writeGame(directory, files, error);
 }
 
-std::optional<VolumeEntries> readScenarioVolumes(const std::filesystem::path& path, std::string& error) {
+std::optional<ScenarioVolumeSet> readScenarioVolumeSet(const std::filesystem::path& path, std::string& error) {
   std::error_code ec;
   std::filesystem::path first = path;
   if (std::filesystem::is_directory(path, ec)) {
     auto found = findFile(path, "ADISK.QRC");
     if (!found) {
-      error = "no ADISK.QRC in " + path.string();
-      return std::nullopt;
+      // A game prefix: the one "…SA.QRC" of the directory.
+      std::vector<std::filesystem::path> prefixed;
+      for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+        const std::string name = upper(entry.path().filename().string());
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, "SA.QRC") == 0) prefixed.push_back(entry.path());
+      }
+      if (prefixed.size() != 1) {
+        error = prefixed.empty() ? "no ADISK.QRC (or GAME prefix + SA.QRC) in " + path.string()
+                                 : "several scenario volumes (…SA.QRC) in " + path.string() + ": name the first volume";
+        return std::nullopt;
+      }
+      found = prefixed.front();
     }
     first = *found;
   }
+  ScenarioVolumeSet result;
   std::vector<std::vector<uint8_t>> volumes;
   for (int number = 1; number <= kVolumeCount; ++number) {
     std::filesystem::path path = first;
@@ -146,14 +157,20 @@ std::optional<VolumeEntries> readScenarioVolumes(const std::filesystem::path& pa
       return std::nullopt;
     }
     volumes.push_back(std::move(bytes));
+    result.files.push_back(path);
   }
-  archive::VolumeSet set;
-  if (!archive::readVolumes(volumes, set, error)) {
+  if (!archive::readVolumes(volumes, result.set, error)) {
     error = first.string() + ": " + error;
     return std::nullopt;
   }
+  return result;
+}
+
+std::optional<VolumeEntries> readScenarioVolumes(const std::filesystem::path& path, std::string& error) {
+  auto read = readScenarioVolumeSet(path, error);
+  if (!read) return std::nullopt;
   VolumeEntries entries;
-  for (auto& entry : set.entries) entries[entry.entry] = std::move(entry.data);
+  for (auto& entry : read->set.entries) entries[entry.entry] = std::move(entry.data);
   return entries;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/volume_format.h"
 #include "testkit/scenario_assembler.h"
 
 namespace vantor::testkit {
@@ -47,5 +48,14 @@ bool writeGameFromAssembly(const std::filesystem::path& directory, std::string_v
 // found by changing the volume letter (BDISK.QRC, GAMESB.QRC). Damaged
 // volumes give an error, never a read outside the file.
 std::optional<VolumeEntries> readScenarioVolumes(const std::filesystem::path& path, std::string& error);
+
+// The same volumes with their layout (which volume and pointer holds each
+// entry) and the files they came from, volume 1 first. A directory without
+// ADISK.QRC is searched for the one first volume of a game prefix (…SA.QRC).
+struct ScenarioVolumeSet {
+  std::vector<std::filesystem::path> files;
+  archive::VolumeSet set;
+};
+std::optional<ScenarioVolumeSet> readScenarioVolumeSet(const std::filesystem::path& path, std::string& error);
 
 }  // namespace vantor::testkit

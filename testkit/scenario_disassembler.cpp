@@ -56,11 +56,18 @@ struct Item {
   std::string note;  // a comment shown before the item
 };
 
-std::string formatCommand(const Item& item, const std::function<std::string(const Operand&)>& address) {
+std::string formatCommand(const Item& item, const std::function<std::string(const Operand&)>& address,
+                          std::vector<ListingString>* strings = nullptr) {
   std::string line = item.mnemonic;
   for (size_t i = 0; i < item.operands.size(); ++i) {
     line += i == 0 ? " " : ", ";
     const Operand& operand = item.operands[i];
+    // Only string arguments are written in double quotes.
+    if (strings && !operand.isAddress && operand.text.size() >= 2 && operand.text.front() == '"') {
+      std::string error;
+      auto bytes = decodeQuoted(std::string_view(operand.text).substr(1, operand.text.size() - 2), error);
+      if (bytes) strings->push_back({line.size(), operand.text.size(), std::move(*bytes)});
+    }
     line += operand.isAddress ? address(operand) : operand.text;
   }
   return line;
@@ -342,67 +349,99 @@ class ScenarioPrinter {
  public:
   explicit ScenarioPrinter(std::map<int, Listing>& listings) : listings_(listings) {}
 
-  std::string addressText(const Operand& operand) const { return addressText(operand.page, operand.value); }
-
-  std::string addressText(int page, uint32_t value) const {
+  bool resolves(int page, uint32_t value) const {
     auto it = listings_.find(page);
-    if (it != listings_.end() && it->second.targets.count(value) && it->second.boundaries.count(value)) {
-      return labelName(value);
-    }
-    return hex(value);
+    return it != listings_.end() && it->second.targets.count(value) && it->second.boundaries.count(value);
   }
 
-  void printPage(int number, const Listing& listing, std::string& out) const {
-    out += "page " + std::to_string(number) + (listing.raw ? " raw\n" : "\n");
+  std::string addressText(int page, uint32_t value) const { return resolves(page, value) ? labelName(value) : hex(value); }
+
+  void listPage(int number, const Listing& listing, std::vector<ListingLine>& out) const {
+    out.push_back(line(ListingLine::Kind::Page, number, 0, "page " + std::to_string(number) + (listing.raw ? " raw" : "")));
     if (!listing.raw) {
       const auto header = listing.bytes.first(4);
       if (std::any_of(header.begin(), header.end(), [](uint8_t b) { return b != 0; })) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "header %02x %02x %02x %02x", header[0], header[1], header[2], header[3]);
-        out += kIndent + std::string(buffer) + "\n";
+        out.push_back(line(ListingLine::Kind::Header, number, 0, buffer));
       }
       const uint32_t start = readLong(listing.bytes, 4);
-      if (start != kDefaultStart) out += kIndent + std::string("start ") + addressText(number, start) + "\n";
+      if (start != kDefaultStart) {
+        ListingLine startLine = line(ListingLine::Kind::Start, number, 4, "start " + addressText(number, start));
+        startLine.numericAddress = !resolves(number, start);
+        startLine.numericAddressPage = number;
+        out.push_back(std::move(startLine));
+      }
     }
-    for (const Item& item : listing.items) printItem(listing, item, out);
-    label(listing, listing.bytes.size(), out);
-    out += "\n";
+    for (const Item& item : listing.items) listItem(number, listing, item, out);
+    label(number, listing, listing.bytes.size(), out);
+    out.push_back(line(ListingLine::Kind::Blank, number, listing.bytes.size(), ""));
   }
 
  private:
-  void label(const Listing& listing, size_t offset, std::string& out) const {
-    if (listing.targets.count(offset) && listing.boundaries.count(offset)) out += labelName(offset) + ":\n";
+  static ListingLine line(ListingLine::Kind kind, int page, size_t offset, std::string text) {
+    ListingLine result;
+    result.kind = kind;
+    result.page = page;
+    result.offset = offset;
+    result.text = std::move(text);
+    return result;
   }
 
-  void printItem(const Listing& listing, const Item& item, std::string& out) const {
-    if (!item.note.empty()) out += kIndent + std::string("; ") + item.note + "\n";
+  void label(int number, const Listing& listing, size_t offset, std::vector<ListingLine>& out) const {
+    if (listing.targets.count(offset) && listing.boundaries.count(offset)) {
+      out.push_back(line(ListingLine::Kind::Label, number, offset, labelName(offset) + ":"));
+    }
+  }
+
+  void listItem(int number, const Listing& listing, const Item& item, std::vector<ListingLine>& out) const {
+    if (!item.note.empty()) out.push_back(line(ListingLine::Kind::Note, number, item.offset, "; " + item.note));
     if (item.kind == Item::Kind::Command) {
-      label(listing, item.offset, out);
-      out += kIndent + formatCommand(item, [this](const Operand& o) { return addressText(o); }) + "\n";
+      label(number, listing, item.offset, out);
+      ListingLine command = line(ListingLine::Kind::Command, number, item.offset, {});
+      command.length = item.length;
+      command.letter = static_cast<char>(listing.bytes[item.offset]);
+      if (core::takesSubcommand(command.letter)) command.sub = listing.bytes[item.offset + 1];
+      command.text = formatCommand(
+          item,
+          [&](const Operand& o) {
+            // '\\ 0' is the return, not an address.
+            const bool subroutineReturn = command.letter == '\\' && o.value == 0;
+            if (!resolves(o.page, o.value) && !subroutineReturn) {
+              command.numericAddress = true;
+              command.numericAddressPage = o.page;
+            }
+            return addressText(o.page, o.value);
+          },
+          &command.strings);
+      out.push_back(std::move(command));
       return;
     }
     // Text and bytes are cut where a label stands and, for bytes, every 16.
     const size_t end = item.offset + item.length;
     size_t piece = item.offset;
     while (piece < end) {
-      label(listing, piece, out);
+      label(number, listing, piece, out);
       auto next = listing.boundaries.upper_bound(piece);
       size_t stop = next == listing.boundaries.end() ? end : std::min(*next, end);
       if (item.kind == Item::Kind::Bytes) stop = std::min(stop, piece + kBytesPerLine);
       const auto bytes = listing.bytes.subspan(piece, stop - piece);
+      const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       if (item.kind == Item::Kind::Text) {
-        out += kIndent + std::string("text ") +
-               quoteSjis(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                         SjisPairing::MessageText) +
-               "\n";
+        ListingLine text = line(ListingLine::Kind::Text, number, piece, "text " + quoteSjis(view, SjisPairing::MessageText));
+        text.length = bytes.size();
+        text.messageText = std::string(view);
+        out.push_back(std::move(text));
       } else {
-        out += kIndent + std::string("bytes");
+        std::string hexBytes = "bytes";
         for (uint8_t b : bytes) {
           char buffer[4];
           std::snprintf(buffer, sizeof buffer, " %02x", b);
-          out += buffer;
+          hexBytes += buffer;
         }
-        out += "\n";
+        ListingLine raw = line(ListingLine::Kind::Bytes, number, piece, std::move(hexBytes));
+        raw.length = bytes.size();
+        out.push_back(std::move(raw));
       }
       piece = stop;
     }
@@ -413,7 +452,7 @@ class ScenarioPrinter {
 
 }  // namespace
 
-std::string disassembleScenario(const ScenarioPages& pages) {
+std::vector<ListingLine> listScenario(const ScenarioPages& pages) {
   std::map<int, Listing> listings;
   for (const auto& [number, bytes] : pages) {
     Listing& listing = listings[number];
@@ -433,10 +472,22 @@ std::string disassembleScenario(const ScenarioPages& pages) {
   }
   for (auto& [number, listing] : listings) findBoundaries(listing);
   ScenarioPrinter printer(listings);
+  std::vector<ListingLine> lines;
+  for (const auto& [number, listing] : listings) printer.listPage(number, listing, lines);
+  return lines;
+}
+
+std::string joinListing(const std::vector<ListingLine>& lines) {
   std::string out;
-  for (const auto& [number, listing] : listings) printer.printPage(number, listing, out);
+  for (const ListingLine& line : lines) {
+    if (line.indented()) out += kIndent;
+    out += line.text;
+    out += "\n";
+  }
   return out;
 }
+
+std::string disassembleScenario(const ScenarioPages& pages) { return joinListing(listScenario(pages)); }
 
 std::string disassemblePage(int number, std::span<const uint8_t> bytes) {
   ScenarioPages pages;
