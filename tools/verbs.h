@@ -6,5 +6,6 @@ namespace vantor::tools {
 int runQrc(int argc, char** argv);  // argv[0] is "qrc"
 int runScn(int argc, char** argv);  // argv[0] is "scn"
 int runPic(int argc, char** argv);  // argv[0] is "pic"
+int runText(int argc, char** argv);  // argv[0] is "text"
 
 }  // namespace vantor::tools
