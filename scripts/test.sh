@@ -27,5 +27,7 @@ for target in "$VANTOR_ROOT"/build-fuzz/fuzz/*_fuzz; do
   echo "-- $(basename "$target") for ${fuzz_seconds}s"
   corpus="$VANTOR_ROOT/build-fuzz/corpus/$(basename "$target")"
   mkdir -p "$corpus"
-  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+  seeds=()
+  [ -d "$VANTOR_ROOT/fuzz/corpus/$(basename "$target")" ] && seeds=("$VANTOR_ROOT/fuzz/corpus/$(basename "$target")")
+  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
 done

@@ -1,0 +1,52 @@
+// Translations from arbitrary PO text, applied to the demo game: whatever
+// the catalogue says, the translated listing assembles, and an entry it
+// cannot encode is reported, never written.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "testkit/scenario_assembler.h"
+#include "testkit/scenario_disassembler.h"
+#include "tools/po_file.h"
+#include "tools/text_catalog.h"
+#include "tools/text_fit.h"
+
+namespace {
+
+struct Demo {
+  std::vector<vantor::testkit::ListingLine> lines;
+  std::vector<vantor::tools::GameText> texts;
+};
+
+const Demo& demo() {
+  static const Demo game = [] {
+    std::ifstream in(VANTOR_SOURCE_DIR "/demo/demo.vsa", std::ios::binary);
+    const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Demo d;
+    d.lines = vantor::testkit::listScenario(vantor::testkit::assembleOrThrow(source, "demo.vsa"));
+    d.texts = vantor::tools::collectTexts(d.lines);
+    return d;
+  }();
+  return game;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Demo& game = demo();
+  std::vector<vantor::tools::PoError> errors;
+  const auto catalogue = vantor::tools::readPo(std::string_view(reinterpret_cast<const char*>(data), size), errors);
+  auto lines = game.lines;
+  vantor::tools::applyCatalogue(catalogue, game.texts, lines);
+  vantor::tools::findOverflows(lines);
+  const auto assembled = vantor::testkit::assembleScenario(vantor::testkit::joinListing(lines), "fuzz");
+  if (!assembled.ok()) {
+    for (const auto& error : assembled.errors) std::fprintf(stderr, "%s\n", vantor::testkit::describe(error).c_str());
+    std::abort();
+  }
+  return 0;
+}
