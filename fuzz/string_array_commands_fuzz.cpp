@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 0x80) {
     auto& vars = decoder.reader().variables();
     vars.page(1).values.assign(16, 0);
-    vars.binding(5) = core::Binding{6, 1, 2};
+    vars.binding(5) = script::Binding{6, 1, 2};
   }
   decoder.reader().usePage(page.data(), static_cast<int32_t>(page.size()), 1);
   while (decoder.step() != 0) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/command_table.h"
+#include "core/command_set.h"
 #include "testkit/scenario_expression.h"
 #include "testkit/scenario_text.h"
 
@@ -325,14 +325,14 @@ class Assembler {
 
   void command(std::string_view mnemonic, std::string_view rest) {
     const char letter = mnemonic[0];
-    if (core::slotForCommandByte(static_cast<uint8_t>(letter)) < 0 || mnemonic.size() > 2) {
+    if (script::slotForCommandByte(static_cast<uint8_t>(letter)) < 0 || mnemonic.size() > 2) {
       return error("unknown command or directive '" + std::string(mnemonic) + "'");
     }
     std::vector<std::string_view> operands;
     std::string message;
     if (!splitOperands(rest, operands, message)) return error(message);
     int sub = -1;
-    if (core::takesSubcommand(letter)) {
+    if (script::takesSubcommand(letter)) {
       if (mnemonic.size() == 2) {
         sub = static_cast<uint8_t>(mnemonic[1]);
       } else {
@@ -345,7 +345,7 @@ class Assembler {
     } else if (mnemonic.size() == 2) {
       return error("'" + std::string(1, letter) + "' takes no sub-command");
     }
-    const core::CommandForm* form = core::findCommandForm(letter, sub);
+    const script::CommandForm* form = core::findCommandForm(letter, sub);
     if (!form) {
       std::string name(1, letter);
       if (sub >= 0) name += describeByte(static_cast<uint8_t>(sub));
@@ -394,7 +394,7 @@ class Assembler {
     }
     auto selector = parseNumber(operands.front(), 0xFF, "selector byte");
     if (!selector) return false;
-    const core::CommandForm* row = core::findCommandForm(letter, sub, static_cast<int>(*selector));
+    const script::CommandForm* row = core::findCommandForm(letter, sub, static_cast<int>(*selector));
     if (!row) {
       error("the command table has no form for selector " + std::to_string(*selector) + "; write it with 'bytes'");
       return false;

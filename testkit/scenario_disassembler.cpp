@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/command_table.h"
+#include "core/command_set.h"
 #include "testkit/scenario_expression.h"
 #include "testkit/scenario_text.h"
 
@@ -149,17 +149,17 @@ class PageDecoder {
 
   size_t command(size_t p) {
     const auto letter = static_cast<char>(bytes_[p]);
-    if (core::slotForCommandByte(bytes_[p]) < 0) {
+    if (script::slotForCommandByte(bytes_[p]) < 0) {
       addBytes(p, 1);
       return p + 1;
     }
     size_t q = p + 1;
     int sub = -1;
-    if (core::takesSubcommand(letter)) {
+    if (script::takesSubcommand(letter)) {
       if (q >= bytes_.size()) return restAsBytes(p, "the page ends after a command letter");
       sub = bytes_[q++];
     }
-    const core::CommandForm* form = core::findCommandForm(letter, sub);
+    const script::CommandForm* form = core::findCommandForm(letter, sub);
     if (!form) {
       std::string name(1, letter);
       if (sub >= 0) name += std::isprint(sub) ? std::string(1, static_cast<char>(sub)) : " " + hex(sub);
@@ -185,7 +185,7 @@ class PageDecoder {
       within = true;
       if (signature == "k") {
         if (!need(q, 1)) return restAsBytes(p, "'" + item.mnemonic + "' runs past the end of the page");
-        const core::CommandForm* row = core::findCommandForm(letter, sub, bytes_[q]);
+        const script::CommandForm* row = core::findCommandForm(letter, sub, bytes_[q]);
         if (!row) {
           return restAsBytes(p, "'" + item.mnemonic + "' with selector " + std::to_string(bytes_[q]) +
                                     " has no form in the command table: the rest of the page as bytes");
@@ -401,7 +401,7 @@ class ScenarioPrinter {
       ListingLine command = line(ListingLine::Kind::Command, number, item.offset, {});
       command.length = item.length;
       command.letter = static_cast<char>(listing.bytes[item.offset]);
-      if (core::takesSubcommand(command.letter)) command.sub = listing.bytes[item.offset + 1];
+      if (script::takesSubcommand(command.letter)) command.sub = listing.bytes[item.offset + 1];
       command.text = formatCommand(
           item,
           [&](const Operand& o) {

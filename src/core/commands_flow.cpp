@@ -1,126 +1,153 @@
 // Flow control: '!', '{', '@', '>', '\\', '<', '~', '%', '&' and 'O'.
-#include "core/scenario_decoder.h"
+#include "core/commands_flow.h"
 
 namespace vantor::core {
+namespace {
 
-bool ScenarioDecoder::commandAssign() {
-  VariableAddress target;
-  if (!reader_.readVariable(true, target)) return false;
-  reader_.variables().set(target, reader_.evaluate());
+// Leaves the current page call: its subroutines and saved variables are
+// dropped and the caller's page and position restored.
+void pageReturn(script::ScenarioReader& reader, script::CallStack& callStack) {
+  script::VariableBank& vars = reader.variables();
+  callStack.dropSubroutines(-1, [&vars](uint16_t p, uint16_t i, uint16_t v) { vars.set({p, i}, v); });
+  uint16_t page = 0;
+  int32_t position = 0;
+  callStack.popPageCall(page, position);
+  // Without a page-call record this loads page 0, which fails: the reader
+  // then has no page and the run ends at the next command.
+  if (reader.loadPage(page)) reader.setPosition(position);
+}
+
+void jumpTo(script::ScenarioReader& reader, uint32_t address) { reader.setPosition(static_cast<int32_t>(address)); }
+
+bool assign(FlowContext& c) {
+  script::VariableAddress target;
+  if (!c.reader.readVariable(true, target)) return false;
+  c.reader.variables().set(target, c.reader.evaluate());
   return true;
 }
 
-bool ScenarioDecoder::commandIf() {
-  uint16_t value = reader_.evaluate();
-  uint32_t address = reader_.readAddress();
-  if (value == 0) jumpTo(address);
+bool branch(FlowContext& c) {
+  uint16_t value = c.reader.evaluate();
+  uint32_t address = c.reader.readAddress();
+  if (value == 0) jumpTo(c.reader, address);
   return true;
 }
 
-bool ScenarioDecoder::commandJump() {
-  jumpTo(reader_.readAddress());
+bool jump(FlowContext& c) {
+  jumpTo(c.reader, c.reader.readAddress());
   return true;
 }
 
-bool ScenarioDecoder::commandLoopEnd() { return commandJump(); }
-
-bool ScenarioDecoder::commandSubroutine() {
-  uint32_t address = reader_.readAddress();
+bool subroutine(FlowContext& c) {
+  script::ScenarioReader& r = c.reader;
+  uint32_t address = r.readAddress();
   if (address != 0) {
     // A call nested deeper than the stack holds ends the run.
-    if (!callStack_.pushReturn(reader_.position())) return false;
-    jumpTo(address);
+    if (!c.callStack.pushReturn(r.position())) return false;
+    jumpTo(r, address);
     return true;
   }
-  callStack_.restoreVariables(-1, [this](uint16_t p, uint16_t i, uint16_t v) { writeBack(p, i, v); });
+  script::VariableBank& vars = r.variables();
+  c.callStack.restoreVariables(-1, [&vars](uint16_t p, uint16_t i, uint16_t v) { vars.set({p, i}, v); });
   int32_t position = 0;
-  if (!callStack_.popReturn(position)) position = 0;
-  reader_.setPosition(position);
+  if (!c.callStack.popReturn(position)) position = 0;
+  r.setPosition(position);
   return true;
 }
 
-bool ScenarioDecoder::commandLoop() {
-  uint8_t kind = reader_.readByte();
+bool loop(FlowContext& c) {
+  script::ScenarioReader& r = c.reader;
+  uint8_t kind = r.readByte();
   if (kind == 0) {
-    reader_.readByte();
-    reader_.readByte();
+    r.readByte();
+    r.readByte();
   }
-  uint32_t exitAddress = reader_.readAddress();
-  VariableAddress counter;
-  if (reader_.readVariable(true, counter)) reader_.readByte();
-  uint16_t limit = reader_.evaluate();
-  uint16_t direction = reader_.evaluate();
-  uint16_t stepSize = reader_.evaluate();
-  VariableBank& vars = reader_.variables();
+  uint32_t exitAddress = r.readAddress();
+  script::VariableAddress counter;
+  if (r.readVariable(true, counter)) r.readByte();
+  uint16_t limit = r.evaluate();
+  uint16_t direction = r.evaluate();
+  uint16_t stepSize = r.evaluate();
+  script::VariableBank& vars = r.variables();
   if (direction == 0) {
     if (kind == 1) {
       uint16_t value = vars.get(counter);
       if (value < stepSize) {
         vars.set(counter, 0);
-        jumpTo(exitAddress);
+        jumpTo(r, exitAddress);
         return true;
       }
       vars.set(counter, static_cast<uint16_t>(value - stepSize));
     }
-    if (vars.get(counter) < limit) jumpTo(exitAddress);
+    if (vars.get(counter) < limit) jumpTo(r, exitAddress);
   } else {
     if (kind == 1) vars.set(counter, static_cast<uint16_t>(vars.get(counter) + stepSize));
-    if (vars.get(counter) > limit) jumpTo(exitAddress);
+    if (vars.get(counter) > limit) jumpTo(r, exitAddress);
   }
   return true;
 }
 
-void ScenarioDecoder::pageReturn() {
-  callStack_.dropSubroutines(-1, [this](uint16_t p, uint16_t i, uint16_t v) { writeBack(p, i, v); });
-  uint16_t page = 0;
-  int32_t position = 0;
-  callStack_.popPageCall(page, position);
-  // Without a page-call record this loads page 0, which fails: the reader
-  // then has no page and the run ends at the next command.
-  if (reader_.loadPage(page)) reader_.setPosition(position);
-}
-
-bool ScenarioDecoder::commandPageCall() {
-  uint16_t w = reader_.readWord();
+bool pageCall(FlowContext& c) {
+  script::ScenarioReader& r = c.reader;
+  uint16_t w = r.readWord();
   if (w == 0xFFFF) {
-    VariableAddress target;
-    if (reader_.readVariable(true, target)) {
-      reader_.readByte();
-      reader_.variables().set(target, pageReturnValue_);
+    script::VariableAddress target;
+    if (r.readVariable(true, target)) {
+      r.readByte();
+      r.variables().set(target, c.pageReturnValue);
     }
     return true;
   }
   if (w == 0) {
-    pageReturnValue_ = reader_.evaluate();
-    pageReturn();
+    c.pageReturnValue = r.evaluate();
+    pageReturn(r, c.callStack);
     return true;
   }
-  uint32_t address = reader_.readAddress();
-  if (reader_.overrun()) return false;
-  if (!callStack_.pushPageCall(static_cast<uint16_t>(reader_.currentPage()), reader_.position())) return false;
-  if (reader_.loadPage(w)) jumpTo(address);
+  uint32_t address = r.readAddress();
+  if (r.overrun()) return false;
+  if (!c.callStack.pushPageCall(static_cast<uint16_t>(r.currentPage()), r.position())) return false;
+  if (r.loadPage(w)) jumpTo(r, address);
   return true;
 }
 
-bool ScenarioDecoder::commandPageCallShort() {
-  uint16_t e = reader_.evaluate();
-  if (reader_.overrun()) return false;
+bool pageCallShort(FlowContext& c) {
+  script::ScenarioReader& r = c.reader;
+  uint16_t e = r.evaluate();
+  if (r.overrun()) return false;
   if (e == 0) {
-    pageReturn();
+    pageReturn(r, c.callStack);
     return true;
   }
-  if (!callStack_.pushPageCall(static_cast<uint16_t>(reader_.currentPage()), reader_.position())) return false;
-  reader_.loadPage(static_cast<uint32_t>(e) + 1);
+  if (!c.callStack.pushPageCall(static_cast<uint16_t>(r.currentPage()), r.position())) return false;
+  r.loadPage(static_cast<uint32_t>(e) + 1);
   return true;
 }
 
-bool ScenarioDecoder::commandPageJump() {
-  uint16_t e = reader_.evaluate();
-  if (reader_.overrun()) return false;
-  reader_.loadPage(static_cast<uint32_t>(e) + 1);
+bool pageJump(FlowContext& c) {
+  uint16_t e = c.reader.evaluate();
+  if (c.reader.overrun()) return false;
+  c.reader.loadPage(static_cast<uint32_t>(e) + 1);
   return true;
 }
 
-bool ScenarioDecoder::commandO() { return false; }
+bool end(FlowContext&) { return false; }
+
+using R = script::Rows<FlowContext>;
+constexpr script::CommandForm kRows[] = {
+    R::form<&assign>('!', -1, "ve", "variable = expression"),
+    R::form<&branch>('{', -1, "ea", "if expression is 0, jump to the address"),
+    R::form<&jump>('@', -1, "a", "jump to the address"),
+    R::form<&jump>('>', -1, "a", "jump to the address (closes a loop)"),
+    R::form<&subroutine>('\\', -1, "a", "call the subroutine at the address; address 0 returns"),
+    R::form<&loop>('<', -1, "*", "kind, [2 bytes], exit address, variable, 0x7F, limit, direction, step"),
+    R::form<&pageCall>('~', -1, "*", "word w: 0xFFFF fetch the page-return value, 0 return with a value, else call page w at an address"),
+    R::form<&pageCallShort>('%', -1, "e", "page call to page e + 1; 0 returns"),
+    R::form<&pageJump>('&', -1, "e", "continue at the start of page e + 1"),
+    R::form<&end>('O', -1, "", "end the run"),
+};
+
+}  // namespace
+
+script::FamilyRows<FlowContext> flowRows() { return {kRows}; }
 
 }  // namespace vantor::core

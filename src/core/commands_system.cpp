@@ -1,12 +1,14 @@
 // System commands: 'Z' (window and font settings, random numbers, clocks
 // and timers, debug boxes, machine facts, the end of the run) and 'Y'
 // (message-window reset, clearing variables, timed waits, random numbers).
-#include <cstdio>
-#include <initializer_list>
+#include "core/commands_system.h"
+
 #include <string>
 
 #include "core/messages.h"
-#include "core/scenario_decoder.h"
+#include "graphics/graphics_context.h"
+#include "script/player_input.h"
+#include "script/variable_run.h"
 #include "text/font_description.h"
 
 namespace vantor::core {
@@ -28,289 +30,352 @@ uint16_t kibibytesOrMax(std::optional<uint64_t> bytes) {
   return kib < kFactLimitKiB ? static_cast<uint16_t>(kib) : 0xFFFF;
 }
 
-}  // namespace
 
-void ScenarioDecoder::storeValues(VariableAddress v, std::initializer_list<uint32_t> values) {
-  // A run that would pass the end of v's page stores what fits.
-  const uint32_t size = std::min<uint32_t>(reader_.variables().page(v.page).count(), 65536);
-  uint32_t k = 0;
-  for (uint32_t value : values) {
-    if (v.index + k >= size) break;
-    reader_.variables().set({v.page, static_cast<uint16_t>(v.index + k)}, static_cast<uint16_t>(value));
-    ++k;
-  }
+// Stores consecutive values from v, as far as v's page reaches.
+void storeValues(SystemContext& c, script::VariableAddress v, std::initializer_list<uint32_t> values) {
+  script::VariableRun(c.reader.variables(), v, static_cast<uint32_t>(values.size())).store(values);
 }
 
-bool ScenarioDecoder::commandZ() {
-  const uint8_t sub = reader_.readByte();
-  VariableAddress v;
-  switch (sub) {
-    case 'A': {
-      const uint8_t b = reader_.readByte();
-      const uint16_t value = reader_.evaluate();
-      if (b == 0) {
-        messageWindow_.decoration = selectionWindow_.decoration = static_cast<uint8_t>(value);
-      } else if (b == 1) {
-        messageWindow_.decorationColour = selectionWindow_.decorationColour = static_cast<uint8_t>(value);
-      } else if (b == 3 && value <= 1) {
-        messageWindow_.pageCheck = value == 1;
-      }
-      return true;
-    }
-    case 'B':
-      textFacet_.setWeight(reader_.evaluate() * 100);
-      return true;
-    case 'C': {
-      const uint16_t item = reader_.evaluate();
-      const uint16_t value = reader_.evaluate();
-      return settingColour(item, value);
-    }
-    case 'D': return debugBox(reader_.readByte());
-    case 'E': {
-      const bool on = reader_.evaluate() != 0;
-      messageWindow_.clearAfterMenu = selectionWindow_.clearAfterMenu = on;
-      return true;
-    }
-    case 'F': {
-      const uint16_t value = reader_.evaluate();
-      if (value <= 1) selectionWindow_.fixedHeight = value == 1;
-      if (value == 2 || value == 3) selectionWindow_.fixedWidth = value == 2;
-      return true;
-    }
-    case 'G':
-      if (!reader_.readVariableWithEnd(true, v)) return false;
-      pictures_.viewCounter() = {true, v.page, v.index};
-      return true;
-    case 'H': {
-      const bool on = reader_.evaluate() != 0;
-      messageWindow_.halfWidth = selectionWindow_.halfWidth = on;
-      return true;
-    }
-    case 'I': {
-      const uint16_t n = reader_.evaluate();
-      const uint16_t f = reader_.evaluate();
-      input_.setReleaseBit(n, f != 0);
-      return true;
-    }
-    case 'K': {
-      reader_.evaluate();
-      reader_.evaluate();
-      std::string ignored;
-      reader_.readStringArgument(ignored);
-      return true;
-    }
-    case 'L': messageWindow_.lineSpacing = reader_.evaluate(); return true;
-    case 'M': messageWindow_.fontSize = reader_.evaluate(); return true;
-    case 'R': {
-      const uint16_t n = reader_.evaluate();
-      if (!reader_.readVariable(true, v)) return false;
-      reader_.readByte();
-      reader_.variables().set(v, random_.upTo(n));
-      return true;
-    }
-    case 'S': selectionWindow_.fontSize = reader_.evaluate(); return true;
-    case 'T': return clockCommand(reader_.readByte());
-    case 'W': {
-      const uint16_t value = reader_.evaluate();
-      if (value > 255) messageWindow_.charDelay = (value - 256) * 10;
-      if (value == 1) messageWindow_.delayEnabled = false;
-      if (value == 2) messageWindow_.delayEnabled = true;
-      return true;
-    }
-    case 'Z': return machineFact(reader_.readByte());
-    default: return false;
+bool decoration(SystemContext& c) {
+  const uint8_t b = c.reader.readByte();
+  const uint16_t value = c.reader.evaluate();
+  text::MessageWindow& message = c.messageWindow;
+  if (b == 0) {
+    message.decoration = c.selectionWindow.decoration = static_cast<uint8_t>(value);
+  } else if (b == 1) {
+    message.decorationColour = c.selectionWindow.decorationColour = static_cast<uint8_t>(value);
+  } else if (b == 3 && value <= 1) {
+    message.pageCheck = value == 1;
   }
+  return true;
 }
 
-bool ScenarioDecoder::settingColour(uint16_t item, uint16_t value) {
+bool weight(SystemContext& c) {
+  c.facet.setWeight(c.reader.evaluate() * 100);
+  return true;
+}
+
+bool settingColour(SystemContext& c) {
+  const uint16_t item = c.reader.evaluate();
+  const uint16_t value = c.reader.evaluate();
   const auto colour = static_cast<uint8_t>(value);
+  text::MessageWindow& message = c.messageWindow;
+  input::SelectionMenu& selection = c.selectionWindow;
   switch (item) {
     case 0:
-      if (auto* context = graphics()) context->pictureDrawer().setBankOverride(colour);
+      if (auto* context = c.screens.context()) context->pictureDrawer().setBankOverride(colour);
       return true;
-    case 1: messageWindow_.textColour = colour; return true;
-    case 2: selectionWindow_.textColour = colour; return true;
-    case 3: selectionWindow_.frameColour = colour; return true;
-    case 4: selectionWindow_.fillColour = colour; return true;
-    case 5: messageWindow_.frameColour = colour; return true;
-    case 6: messageWindow_.fillColour = colour; return true;
-    case 7: messageWindow_.markerColour = colour; return true;
+    case 1: message.textColour = colour; return true;
+    case 2: selection.textColour = colour; return true;
+    case 3: selection.frameColour = colour; return true;
+    case 4: selection.fillColour = colour; return true;
+    case 5: message.frameColour = colour; return true;
+    case 6: message.fillColour = colour; return true;
+    case 7: message.markerColour = colour; return true;
     case 8:
     case 9: return true;
-    case 10: selectionWindow_.highlightStyle = value; return true;
-    case 11: unusedSetting_ = value; return true;
-    case 13: messageWindow_.backgroundLevel = colour; return true;
-    case 14: selectionWindow_.backgroundLevel = colour; return true;
+    case 10: selection.highlightStyle = value; return true;
+    case 11: return true;  // a setting nothing reads
+    case 13: message.backgroundLevel = colour; return true;
+    case 14: selection.backgroundLevel = colour; return true;
     default: return false;
   }
 }
 
-bool ScenarioDecoder::debugBox(uint8_t b) {
-  VariableAddress v;
-  switch (b) {
+bool debugBox(SystemContext& c) {
+  script::ScenarioReader& r = c.reader;
+  script::VariableAddress v;
+  switch (r.readByte()) {
     case 0:
-    case 1: reader_.evaluate(); return true;
+    case 1: r.evaluate(); return true;
     case 2: {
-      const uint16_t n = reader_.evaluate();
-      const auto& strings = reader_.strings();
+      const uint16_t n = r.evaluate();
+      const auto& strings = r.strings();
       const std::string text = n < strings.size() ? strings[n] : std::string();
-      platform_.dialogs.messageBox(text, std::string(kStringDebugCaption) + kProductText, platform::BoxButtons::Ok);
+      c.platform.dialogs.messageBox(text, std::string(kStringDebugCaption) + kProductText, platform::BoxButtons::Ok);
       return true;
     }
     case 3: {
-      const uint16_t n = reader_.evaluate();
-      platform_.dialogs.messageBox(std::to_string(n), std::string(kNumberDebugCaption) + kProductText,
-                                   platform::BoxButtons::Ok);
+      const uint16_t n = r.evaluate();
+      c.platform.dialogs.messageBox(std::to_string(n), std::string(kNumberDebugCaption) + kProductText,
+                                    platform::BoxButtons::Ok);
       return true;
     }
     case 4:
-      if (!reader_.readVariable(true, v)) return false;
-      reader_.readByte();
-      reader_.variables().set(v, 0);
+      if (!r.readVariable(true, v)) return false;
+      r.readByte();
+      r.variables().set(v, 0);
       return true;
     default: return false;
   }
 }
 
-bool ScenarioDecoder::clockCommand(uint8_t b) {
-  VariableAddress v;
-  const uint32_t now = platform_.clock.ticks();
+bool clearAfterMenu(SystemContext& c) {
+  const bool on = c.reader.evaluate() != 0;
+  c.messageWindow.clearAfterMenu = c.selectionWindow.clearAfterMenu = on;
+  return true;
+}
+
+bool fixedSize(SystemContext& c) {
+  const uint16_t value = c.reader.evaluate();
+  if (value <= 1) c.selectionWindow.fixedHeight = value == 1;
+  if (value == 2 || value == 3) c.selectionWindow.fixedWidth = value == 2;
+  return true;
+}
+
+bool viewCounter(SystemContext& c) {
+  script::VariableAddress v;
+  if (!c.reader.readVariableWithEnd(true, v)) return false;
+  c.pictures.viewCounter() = {true, v.page, v.index};
+  return true;
+}
+
+bool halfWidth(SystemContext& c) {
+  const bool on = c.reader.evaluate() != 0;
+  c.messageWindow.halfWidth = c.selectionWindow.halfWidth = on;
+  return true;
+}
+
+bool releaseBit(SystemContext& c) {
+  const uint16_t n = c.reader.evaluate();
+  const uint16_t f = c.reader.evaluate();
+  c.input.setReleaseBit(n, f != 0);
+  return true;
+}
+
+bool ignored(SystemContext& c) {
+  c.reader.evaluate();
+  c.reader.evaluate();
+  std::string ignored;
+  c.reader.readStringArgument(ignored);
+  return true;
+}
+
+bool lineSpacing(SystemContext& c) {
+  c.messageWindow.lineSpacing = c.reader.evaluate();
+  return true;
+}
+
+bool messageFontSize(SystemContext& c) {
+  c.messageWindow.fontSize = c.reader.evaluate();
+  return true;
+}
+
+bool randomNumber(SystemContext& c) {
+  const uint16_t n = c.reader.evaluate();
+  script::VariableAddress v;
+  if (!c.reader.readVariable(true, v)) return false;
+  c.reader.readByte();
+  c.reader.variables().set(v, c.random.upTo(n));
+  return true;
+}
+
+bool selectionFontSize(SystemContext& c) {
+  c.selectionWindow.fontSize = c.reader.evaluate();
+  return true;
+}
+
+bool clock(SystemContext& c) {
+  script::ScenarioReader& r = c.reader;
+  const uint8_t b = r.readByte();
+  script::VariableAddress v;
+  platform::Clock& clock = c.platform.clock;
+  const uint32_t now = clock.ticks();
   auto storeElapsed = [&](uint32_t value) {
-    if (!reader_.readVariable(true, v)) return false;
-    reader_.readByte();
-    reader_.variables().set(v, static_cast<uint16_t>(value));
+    if (!r.readVariable(true, v)) return false;
+    r.readByte();
+    r.variables().set(v, static_cast<uint16_t>(value));
     return true;
   };
-  const uint32_t elapsed = timers_.sinceBase(now);
+  const uint32_t elapsed = c.timers.sinceBase(now);
   switch (b) {
     case 0: {
-      if (!reader_.readVariable(true, v)) return false;
-      reader_.readByte();
-      const platform::LocalTime t = platform_.clock.localTime();
-      storeValues(v, {static_cast<uint32_t>(t.year), static_cast<uint32_t>(t.month), static_cast<uint32_t>(t.day),
-                      static_cast<uint32_t>(t.hour), static_cast<uint32_t>(t.minute), static_cast<uint32_t>(t.second),
-                      static_cast<uint32_t>(t.weekday)});
+      if (!r.readVariable(true, v)) return false;
+      r.readByte();
+      const platform::LocalTime t = clock.localTime();
+      storeValues(c, v, {static_cast<uint32_t>(t.year), static_cast<uint32_t>(t.month), static_cast<uint32_t>(t.day),
+                         static_cast<uint32_t>(t.hour), static_cast<uint32_t>(t.minute),
+                         static_cast<uint32_t>(t.second), static_cast<uint32_t>(t.weekday)});
       return true;
     }
-    case 1: timers_.setBase(now, reader_.evaluate()); return true;
+    case 1: c.timers.setBase(now, r.evaluate()); return true;
     case 2: return storeElapsed(elapsed / 100);
     case 3: return storeElapsed(elapsed * 3 / 100);
     case 4: return storeElapsed(elapsed * 3 / 50);
     case 5: return storeElapsed(elapsed / 10);
     case 10: {
-      const uint16_t n = reader_.evaluate();
-      const uint16_t d = reader_.evaluate();
-      const uint16_t s = reader_.evaluate();
-      timers_.setTimer(now, n, d, s);
+      const uint16_t n = r.evaluate();
+      const uint16_t d = r.evaluate();
+      const uint16_t s = r.evaluate();
+      c.timers.setTimer(now, n, d, s);
       return true;
     }
     case 11: {
-      const uint16_t n = reader_.evaluate();
-      return storeElapsed(timers_.read(now, n));
+      const uint16_t n = r.evaluate();
+      return storeElapsed(c.timers.read(now, n));
     }
     case 20:
-      platform_.clock.sleep(static_cast<uint32_t>(reader_.evaluate()) * 10);
+      clock.sleep(static_cast<uint32_t>(r.evaluate()) * 10);
       return true;
     default: return false;
   }
 }
 
-bool ScenarioDecoder::machineFact(uint8_t b) {
-  VariableAddress v;
-  auto screenFacts = [this](bool visible) {
+bool characterDelay(SystemContext& c) {
+  const uint16_t value = c.reader.evaluate();
+  if (value > 255) c.messageWindow.charDelay = (value - 256) * 10;
+  if (value == 1) c.messageWindow.delayEnabled = false;
+  if (value == 2) c.messageWindow.delayEnabled = true;
+  return true;
+}
+
+bool machineFact(SystemContext& c) {
+  script::ScenarioReader& r = c.reader;
+  platform::Platform& platform = c.platform;
+  script::VariableAddress v;
+  auto screenFacts = [&c](bool visible) {
     uint32_t w = 0, h = 0, depth = 0;
-    if (const auto* context = graphics()) {
+    if (const auto* context = c.screens.context()) {
       const auto& screen = context->screen();
       w = static_cast<uint32_t>(visible ? screen.visibleRect().width() : screen.width());
       h = static_cast<uint32_t>(visible ? screen.visibleRect().height() : screen.height());
       depth = static_cast<uint32_t>(screen.depth());
     }
-    storeValues({0, 0}, {w, h, depth});
+    storeValues(c, {0, 0}, {w, h, depth});
   };
-  switch (b) {
+  switch (r.readByte()) {
     case 0:
-      if (reader_.evaluate() == 1) input_.idleUntilQuit();
+      if (r.evaluate() == 1) c.input.idleUntilQuit();
       return false;
     case 1:
-      if (!reader_.readVariableWithEnd(true, v)) return false;
-      reader_.variables().set(v, 1);
+      if (!r.readVariableWithEnd(true, v)) return false;
+      r.variables().set(v, 1);
       return true;
     case 2: {
-      const uint16_t n = reader_.evaluate();
-      auto& strings = reader_.strings();
+      const uint16_t n = r.evaluate();
+      auto& strings = r.strings();
       if (n < strings.size()) strings[n] = kSystemName;
       return true;
     }
     case 3: {
-      if (!reader_.readVariableWithEnd(true, v)) return false;
-      const platform::Size desktop = platform_.window.desktopSize();
-      storeValues(v, {static_cast<uint32_t>(desktop.width), static_cast<uint32_t>(desktop.height),
-                   static_cast<uint32_t>(platform_.window.desktopDepth())});
+      if (!r.readVariableWithEnd(true, v)) return false;
+      const platform::Size desktop = platform.window.desktopSize();
+      storeValues(c, v, {static_cast<uint32_t>(desktop.width), static_cast<uint32_t>(desktop.height),
+                         static_cast<uint32_t>(platform.window.desktopDepth())});
       return true;
     }
-    case 4: reader_.evaluate(); screenFacts(false); return true;
-    case 5: reader_.evaluate(); screenFacts(true); return true;
-    case 6: reader_.evaluate(); return true;
+    case 4: r.evaluate(); screenFacts(false); return true;
+    case 5: r.evaluate(); screenFacts(true); return true;
+    case 6: r.evaluate(); return true;
     case 7:
-      if (!reader_.readVariableWithEnd(true, v)) return false;
-      reader_.variables().set(v, kibibytesOrMax(platform_.files.freeSpace(platform_.files.currentDirectory())));
+      if (!r.readVariableWithEnd(true, v)) return false;
+      r.variables().set(v, kibibytesOrMax(platform.files.freeSpace(platform.files.currentDirectory())));
       return true;
     case 8:
-      if (!reader_.readVariableWithEnd(true, v)) return false;
-      reader_.variables().set(v, kibibytesOrMax(platform_.process.availableMemory()));
+      if (!r.readVariableWithEnd(true, v)) return false;
+      r.variables().set(v, kibibytesOrMax(platform.process.availableMemory()));
       return true;
     case 9:
-      if (!reader_.readVariableWithEnd(true, v)) return false;
-      storeValues(v, {static_cast<uint32_t>(desktopAtStart_.width), static_cast<uint32_t>(desktopAtStart_.height),
-                   static_cast<uint32_t>(desktopDepthAtStart_)});
+      if (!r.readVariableWithEnd(true, v)) return false;
+      storeValues(c, v, {static_cast<uint32_t>(c.desktopAtStart.width), static_cast<uint32_t>(c.desktopAtStart.height),
+                         static_cast<uint32_t>(c.desktopDepthAtStart)});
       return true;
     case 13: {
-      const uint16_t n = reader_.evaluate();
-      if (n == 0) textFacet_.setFace(text::kGothicFaceName);
-      if (n == 1) textFacet_.setFace(text::kMinchoFaceName);
+      const uint16_t n = r.evaluate();
+      if (n == 0) c.facet.setFace(text::kGothicFaceName);
+      if (n == 1) c.facet.setFace(text::kMinchoFaceName);
       return true;
     }
     default: return false;
   }
 }
 
-bool ScenarioDecoder::commandY() {
-  const uint16_t n = reader_.evaluate();
-  const uint16_t m = reader_.evaluate();
-  if (reader_.overrun()) return false;
+// 'Y' 3: wait m / 60 s polling input; the keys polled are ORed into the
+// result; with the wait-cancel switch on, any input ends the wait.
+bool timedWait(SystemContext& c, uint16_t m) {
+  if (m == 10000 || m == 10001) {
+    c.waitCancel = m == 10001;
+    return true;
+  }
+  if (m >= 1000) return false;
+  platform::Clock& clock = c.platform.clock;
+  const uint32_t duration = static_cast<uint32_t>(m) * 1000 / 60;
+  const uint32_t start = clock.ticks();
+  const script::PollResult polled =
+      script::pollUntil(c.input, [&] { return clock.ticks() - start >= duration; }, c.waitCancel);
+  c.reader.setResult(polled.allKeys);
+  return polled.end != script::PollEnd::Quit;
+}
+
+bool settingsAndWaits(SystemContext& c) {
+  script::ScenarioReader& r = c.reader;
+  const uint16_t n = r.evaluate();
+  const uint16_t m = r.evaluate();
+  if (r.overrun()) return false;
   switch (n) {
     case 1:
       if (m > 1) return false;
-      if (m == 0) messageWindow_.clearSlot(true);
-      messageWindow_.resetCursor();
+      if (m == 0) c.messageWindow.clearSlot(true);
+      c.messageWindow.resetCursor();
       return true;
     case 2:
-      for (uint16_t k = 1; k <= 20; ++k) reader_.variables().set({0, k}, 0);
+      for (uint16_t k = 1; k <= 20; ++k) r.variables().set({0, k}, 0);
       return true;
-    case 3: return timedWait(m);
-    case 4: reader_.setResult(random_.upTo(m)); return true;
+    case 3: return timedWait(c, m);
+    case 4: r.setResult(c.random.upTo(m)); return true;
     default: return true;
   }
 }
 
-bool ScenarioDecoder::timedWait(uint16_t m) {
-  if (m == 10000 || m == 10001) {
-    waitCancel_ = m == 10001;
-    return true;
-  }
-  if (m >= 1000) return false;
-  const uint32_t duration = static_cast<uint32_t>(m) * 1000 / 60;
-  const uint32_t start = platform_.clock.ticks();
-  uint16_t pressed = 0;
-  reader_.setResult(0);
-  while (platform_.clock.ticks() - start < duration) {
-    uint16_t word = 0;
-    if (!input_.pollAll(word)) return false;
-    pressed = static_cast<uint16_t>(pressed | word);
-    reader_.setResult(pressed);
-    if (waitCancel_ && word != 0) break;
-  }
-  return true;
-}
+using R = script::Rows<SystemContext>;
+constexpr script::CommandForm kRows[] = {
+    R::form<&settingsAndWaits>('Y', -1, "ee", "n 1 reset the message slot (m 0 also clears it); 2 clear v1..v20; 3 wait m/60 s or cancel switch; 4 random 1..m"),
+    R::form<&decoration>('Z', 'A', "be", "b 0 decoration, 1 decoration colour of both text windows; 3 page check (v 0/1)"),
+    R::form<&weight>('Z', 'B', "e", "font weight = w * 100"),
+    R::form<&settingColour>('Z', 'C', "ee", "colour or setting item = v (0 planar bank override, 1-7 window colours, 13/14 background level)"),
+    R::form<&debugBox>('Z', 'D', "k", "debug: b 2 box with string n, 3 box with number n, 4 var v = 0, 0/1 expr ignored"),
+    R::selected('Z', 'D', "e", "reads v, nothing more", 0),
+    R::selected('Z', 'D', "e", "reads v, nothing more", 1),
+    R::selected('Z', 'D', "e", "a box showing string variable n", 2),
+    R::selected('Z', 'D', "e", "a box showing n in decimal", 3),
+    R::selected('Z', 'D', "V", "v = 0", 4),
+    R::form<&clearAfterMenu>('Z', 'E', "e", "clear both text windows after a menu when v != 0"),
+    R::form<&fixedSize>('Z', 'F', "e", "selection window: 0/1 fixed height off/on, 2/3 fixed width on/off"),
+    R::form<&viewCounter>('Z', 'G', "V", "view counter on with base v"),
+    R::form<&halfWidth>('Z', 'H', "e", "half-width text in both windows when v != 0"),
+    R::form<&releaseBit>('Z', 'I', "ee", "bit n mod 32 of the release mask = f != 0"),
+    R::form<&ignored>('Z', 'K', "ees", "read and ignored"),
+    R::form<&lineSpacing>('Z', 'L', "e", "message window line spacing = v"),
+    R::form<&messageFontSize>('Z', 'M', "e", "message window font size = v"),
+    R::form<&randomNumber>('Z', 'R', "evb", "v = random number 1..n (n when n <= 1); the last byte is skipped"),
+    R::form<&selectionFontSize>('Z', 'S', "e", "selection window font size = v"),
+    R::form<&clock>('Z', 'T', "k", "clock: b 0 date, 1 base, 2-5 elapsed, 10 set timer, 11 read timer, 20 sleep n * 10 ms"),
+    R::selected('Z', 'T', "V", "v..v+6 = year, month, day, hour, minute, second, day of the week", 0),
+    R::selected('Z', 'T', "e", "clock base = now - n", 1),
+    R::selected('Z', 'T', "V", "v = (now - base) / 100", 2),
+    R::selected('Z', 'T', "V", "v = (now - base) * 3 / 100", 3),
+    R::selected('Z', 'T', "V", "v = (now - base) * 3 / 50", 4),
+    R::selected('Z', 'T', "V", "v = (now - base) / 10", 5),
+    R::selected('Z', 'T', "eee", "timer n - 1 (0: every timer) gets divisor d and start now - s", 10),
+    R::selected('Z', 'T', "eV", "v = (now - start) / divisor of timer n - 1", 11),
+    R::selected('Z', 'T', "e", "sleep n * 10 ms", 20),
+    R::form<&characterDelay>('Z', 'W', "e", "v > 255 character delay (v - 256) * 10 ms; 1 per-character output off, 2 on"),
+    R::form<&machineFact>('Z', 'Z', "k", "machine facts: b 0 end, 1 v = 1, 2 system name, 3/9 desktop, 4/5 screen, 7 disk, 8 memory, 13 face"),
+    R::selected('Z', 'Z', "e", "n 1: wait until the player quits; then, and for any other n, end the run", 0),
+    R::selected('Z', 'Z', "V", "v = 1", 1),
+    R::selected('Z', 'Z', "e", "string variable n = the system's name", 2),
+    R::selected('Z', 'Z', "V", "v..v+2 = the desktop's width, height and bits per pixel now", 3),
+    R::selected('Z', 'Z', "e", "result variable and the two after it = the screen's width, height, depth", 4),
+    R::selected('Z', 'Z', "e", "the same for the visible rectangle", 5),
+    R::selected('Z', 'Z', "e", "no further effect", 6),
+    R::selected('Z', 'Z', "V", "v = free disk space in KiB (65 535 from 64 MiB on)", 7),
+    R::selected('Z', 'Z', "V", "v = available memory in KiB (65 535 from 64 MiB on)", 8),
+    R::selected('Z', 'Z', "V", "v..v+2 = the desktop as it was at start-up", 9),
+    R::selected('Z', 'Z', "e", "font face: 0 gothic, 1 mincho", 13),
+};
+
+}  // namespace
+
+script::FamilyRows<SystemContext> systemRows() { return {kRows}; }
 
 }  // namespace vantor::core

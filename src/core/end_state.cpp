@@ -99,8 +99,8 @@ std::string endStateJson(const EndStateInput& input) {
   json.key("time_ms");
   json.value(static_cast<uint64_t>(input.run->elapsed(input.nowTick)));
   if (const ScenarioDecoder* decoder = input.decoder) {
-    const ScenarioReader& reader = decoder->reader();
-    const VariableBank& vars = reader.variables();
+    const script::ScenarioReader& reader = decoder->reader();
+    const script::VariableBank& vars = reader.variables();
     json.key("page");
     json.value(static_cast<uint64_t>(reader.currentPage()));
     json.key("position");
@@ -109,7 +109,7 @@ std::string endStateJson(const EndStateInput& input) {
     writeValues(json, vars.page(0).values);
     json.key("arrays");
     json.beginObject();
-    for (int p = 1; p < kPageCount; ++p) {
+    for (int p = 1; p < script::kPageCount; ++p) {
       if (vars.page(p).count() == 0) continue;
       json.key(std::to_string(p));
       writeValues(json, vars.page(p).values);

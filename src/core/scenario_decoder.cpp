@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/command_table.h"
+#include "core/command_families.h"
 #include "core/messages.h"
 
 namespace vantor::core {
@@ -44,7 +44,27 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
       midiSet_(platform),
       selectionWindow_(screens_, graphics::TextWindowSlot::Selection, textFacet_, platform.clock),
       messageWindow_(screens_, graphics::TextWindowSlot::Message, textFacet_, platform.clock),
-      input_(platform, host_) {
+      input_(platform, host_),
+      families_(new CommandFamilies{
+          .flow = {reader_, callStack_, pageReturnValue_},
+          .callStack = {reader_, callStack_, platform.dialogs, platform.files, platform.process, platform.codec},
+          .strings = {reader_, pendingText_, capture_, messageDisplay_, inputDialogs_, host_, run_, platform.dialogs},
+          .arrays = {reader_, inputDialogs_, floatRegisters_, pendingText_, host_, run_},
+          .system = {reader_, messageWindow_, selectionWindow_, textFacet_, pictures_, screens_, input_, random_,
+                     timers_, platform, desktopAtStart_, desktopDepthAtStart_, waitCancel_},
+          .draw = {reader_, screens_, input_, platform.sync, platform.clock},
+          .areas = {reader_, areas_, screens_},
+          .palette = {reader_, screens_, pictures_, input_, platform.sync, platform.clock},
+          .pictures = {reader_, pictures_, screens_},
+          .screen = {reader_, screens_},
+          .text = {reader_, screens_, messageWindow_, selectionWindow_, textFacet_, host_, input_, capture_,
+                   pendingText_},
+          .input = {reader_, input_, host_},
+          .menu = {reader_, selectionWindow_, messageWindow_, screens_, input_, host_, platform.events, pendingText_,
+                   defining_},
+      }) {
+  families_->install(dispatcher_);
+  dispatcher_.setMissing(&ScenarioDecoder::notBuilt, this);
   if (auto address = configuration_.readNetworkAddress()) networkAddress_ = *address;
   selectionWindow_.setAllSlots({450, 100, 599, 199, true});
   setInputDialogs(&hostDialogs_);
@@ -61,7 +81,7 @@ ScenarioDecoder::~ScenarioDecoder() {
 }
 
 bool ScenarioDecoder::start(void* instance, const archive::VolumeNames& names) {
-  attachInstance(instance);
+  instance_ = instance;
   using archive::ResourceKind;
   const auto& scenarioNames = names[static_cast<int>(ResourceKind::Scenario)];
   if (!reader_.scenarioSet().open(scenarioNames, archive::kindInfo(ResourceKind::Scenario).tempFolderName,
@@ -87,11 +107,6 @@ bool ScenarioDecoder::openResources(const archive::VolumeNames& names) {
   midiSet_.open(table(ResourceKind::Midi), folder(ResourceKind::Midi), archive::kEntryLimit);
   dataSet_.open(table(ResourceKind::Data), folder(ResourceKind::Data), archive::kEntryLimit);
   saveNames_ = table(ResourceKind::Save);
-  return true;
-}
-
-bool ScenarioDecoder::attachInstance(void* instance) {
-  instance_ = instance;
   return true;
 }
 
@@ -138,21 +153,20 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
     }
     if (!messageWindow_.printMessage(pendingText_)) return false;
   }
-  auto& strings = reader_.strings();
-  if (captureOn_ && captureIndex_ < strings.size()) strings[captureIndex_] += pendingText_;
+  capture_.append(reader_.strings(), pendingText_);
   pendingText_.clear();
   return true;
 }
 
 uint8_t ScenarioDecoder::step() {
   uint8_t command = 0;
-  if (!ScenarioDecoder::readCommand(command)) {
+  if (!readCommand(command)) {
     run_.end(host::EndReason::CommandFailed);
     return 0;
   }
   run_.countStep();
   if (settings_.trace) traceCommand(command);
-  bool ok = dispatch(slotForCommandByte(command));
+  bool ok = dispatcher_.dispatch(command, reader_);
   if (reader_.overrun()) ok = false;
   if (!ok) {
     run_.end(host::EndReason::CommandFailed);
@@ -161,51 +175,6 @@ uint8_t ScenarioDecoder::step() {
   if (stopping()) return 0;
   if (run_.checkLimits(run_.hasTimeLimit() ? platform_.clock.ticks() : 0)) return 0;
   return 1;
-}
-
-// Calls the operation of a DecoderBase slot; slots below 4 are not commands.
-bool ScenarioDecoder::dispatch(int slot) {
-  switch (slot) {
-    case 4: return commandAssign();
-    case 5: return commandIf();
-    case 6: return commandJump();
-    case 7: return commandSubroutine();
-    case 8: return commandMenu();
-    case 9: return commandLoop();
-    case 10: return commandLoopEnd();
-    case 11: return commandPageCall();
-    case 12: return commandPageCallShort();
-    case 13: return commandDataPointer();
-    case 14: return commandMenuItem();
-    case 15: return commandPageJump();
-    case 16: return commandA();
-    case 17: return commandB();
-    case 18: return commandC();
-    case 19: return commandD();
-    case 20: return commandE();
-    case 21: return commandF();
-    case 22: return commandG();
-    case 23: return commandH();
-    case 24: return commandI();
-    case 25: return commandJ();
-    case 26: return commandK();
-    case 27: return commandL();
-    case 28: return commandM();
-    case 29: return commandN();
-    case 30: return commandO();
-    case 31: return commandP();
-    case 32: return commandQ();
-    case 33: return commandR();
-    case 34: return commandS();
-    case 35: return commandT();
-    case 36: return commandU();
-    case 37: return commandV();
-    case 38: return commandW();
-    case 39: return commandX();
-    case 40: return commandY();
-    case 41: return commandZ();
-    default: return false;
-  }
 }
 
 void ScenarioDecoder::shutDown() {
@@ -234,9 +203,13 @@ void ScenarioDecoder::traceCommand(uint8_t command) const {
   }
 }
 
-bool ScenarioDecoder::notBuilt(char letter) {
-  std::fprintf(stderr, "vantor36: command '%c' at page %u is not supported by this build\n", letter,
-               reader_.currentPage());
+// A command of the language whose family this build does not have ends
+// the run, saying so; any other byte is no command and ends it silently.
+bool ScenarioDecoder::notBuilt(void* decoder, uint8_t command) {
+  if (script::slotForCommandByte(command) < 0) return false;
+  const auto& self = *static_cast<const ScenarioDecoder*>(decoder);
+  std::fprintf(stderr, "vantor36: command '%c' at page %u is not supported by this build\n", command,
+               self.reader_.currentPage());
   return false;
 }
 

@@ -1,23 +1,18 @@
-// The engine object: owns every subsystem's state for one run and
-// implements one operation per command character.
+// The engine object and its run loop.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "archive/archive.h"
-#include "core/call_stack.h"
 #include "core/input_dialogs.h"
 #include "core/random_generator.h"
 #include "core/timers.h"
-#include "core/decoder_base.h"
 #include "core/engine_settings.h"
 #include "core/float_registers.h"
 #include "core/message_sink.h"
-#include "core/scenario_reader.h"
 #include "graphics/graphics.h"
 #include "graphics/picture_areas.h"
 #include "graphics/picture_loader.h"
@@ -27,6 +22,10 @@
 #include "input/input_state.h"
 #include "input/selection_menu.h"
 #include "platform/platform.h"
+#include "script/call_stack.h"
+#include "script/dispatcher.h"
+#include "script/scenario_reader.h"
+#include "text/message_capture.h"
 #include "text/message_window.h"
 #include "text/text_facet.h"
 #include "text/text_window.h"
@@ -36,11 +35,16 @@ namespace vantor::core {
 // Start-up outcome of `start`.
 enum class StartState : uint8_t { Ok = 0, PageMissing = 1, SetMissing = 2 };
 
-class ScenarioDecoder final : public DecoderBase {
+struct CommandFamilies;
+
+// The engine object: owns every subsystem's state for one run, wires each
+// command family's context, and runs one command per step through the
+// dispatcher built from the families' rows.
+class ScenarioDecoder final {
  public:
   ScenarioDecoder(platform::Platform& platform, host::RunControl& run, archive::Configuration& configuration,
                   const EngineSettings& settings);
-  ~ScenarioDecoder() override;
+  ~ScenarioDecoder();
   ScenarioDecoder(const ScenarioDecoder&) = delete;
   ScenarioDecoder& operator=(const ScenarioDecoder&) = delete;
 
@@ -51,61 +55,10 @@ class ScenarioDecoder final : public DecoderBase {
   uint8_t step();
   void shutDown();
 
-  // Screen commands ('W').
-  bool commandW() override;
+  // Reads the next command byte, printing the message text before it.
+  bool readCommand(uint8_t& command);
 
-  // Slots 0 to 3.
-  bool openResources(const archive::VolumeNames& names) override;
-  bool attachInstance(void* instance) override;
-  void closeTextWindows() override;
-  bool readCommand(uint8_t& command) override;
-
-  // Flow control.
-  bool commandAssign() override;
-  bool commandIf() override;
-  bool commandJump() override;
-  bool commandSubroutine() override;
-  bool commandLoop() override;
-  bool commandLoopEnd() override;
-  bool commandPageCall() override;
-  bool commandPageCallShort() override;
-  bool commandPageJump() override;
-  bool commandO() override;
-
-  // Key wait ('A') and input ('I').
-  bool commandA() override;
-  bool commandI() override;
-
-  // Call-stack control ('U').
-  bool commandU() override;
-
-  // Commands whose families this build does not have yet.
-  bool commandMenu() override;  // selection menu
-  bool commandDataPointer() override;  // data pointer
-  bool commandMenuItem() override;  // menu items
-  bool commandB() override;  // text windows
-  bool commandC() override;  // drawing primitives
-  bool commandD() override;  // array pages and bindings
-  bool commandE() override;  // screen areas
-  bool commandF() override;  // data tables
-  bool commandG() override;  // pictures
-  bool commandH() override;  // number display
-  bool commandJ() override;  // picture placement
-  bool commandK() override { return notBuilt('K'); }
-  bool commandL() override { return notBuilt('L'); }
-  bool commandM() override;  // strings
-  bool commandN() override;  // numeric and array arithmetic
-  bool commandP() override;  // palette, picture options, fades
-  bool commandQ() override { return notBuilt('Q'); }
-  bool commandR() override;  // line feed
-  bool commandS() override { return notBuilt('S'); }
-  bool commandT() override;  // text cursor
-  bool commandV() override { return notBuilt('V'); }
-  bool commandX() override;  // string into the message text
-  bool commandY() override;  // settings and waits
-  bool commandZ() override;  // system settings, clocks and machine facts
-
-  // State read by the end state, the tests and the other families.
+  // State read by the end state and the tests.
   host::HostWindow& hostWindow() { return host_; }
   const host::HostWindow& hostWindow() const { return host_; }
   // The current screen and its owner; the context is null before set-up.
@@ -116,10 +69,10 @@ class ScenarioDecoder final : public DecoderBase {
   graphics::PictureLoader& pictures() { return pictures_; }
   const graphics::AreaTable& areas() const { return areas_; }
   const graphics::GraphicsContext* graphics() const { return screens_.context(); }
-  ScenarioReader& reader() { return reader_; }
-  const ScenarioReader& reader() const { return reader_; }
-  CallStack& callStack() { return callStack_; }
-  const CallStack& callStack() const { return callStack_; }
+  script::ScenarioReader& reader() { return reader_; }
+  const script::ScenarioReader& reader() const { return reader_; }
+  script::CallStack& callStack() { return callStack_; }
+  const script::CallStack& callStack() const { return callStack_; }
   input::InputState& input() { return input_; }
   RandomGenerator& random() { return random_; }
   bool waitCancel() const { return waitCancel_; }
@@ -137,12 +90,14 @@ class ScenarioDecoder final : public DecoderBase {
   void setDefining(bool on) { defining_ = on; }
   bool messageDisplay() const { return messageDisplay_; }
   void setMessageDisplay(bool on) { messageDisplay_ = on; }
-  bool captureOn() const { return captureOn_; }
-  uint32_t captureIndex() const { return captureIndex_; }
+  bool captureOn() const { return capture_.on; }
+  uint32_t captureIndex() const { return capture_.index; }
   FloatRegisters& floatRegisters() { return floatRegisters_; }
   // The dialogs of 'MI', 'MJ' and 'NI' (not owned); null cancels every one.
   void setInputDialogs(InputDialogs* dialogs) { inputDialogs_ = dialogs; }
   const EngineSettings& settings() const { return settings_; }
+  // The dispatch array built from the families' rows.
+  const script::Dispatcher& dispatcher() const { return dispatcher_; }
 
   // The one place where the interpreter waits for the player to press a
   // key, with the repeat guard; false when the run is ending.
@@ -151,33 +106,10 @@ class ScenarioDecoder final : public DecoderBase {
   bool stopping() const { return host_.quitRequested() || run_.ended(); }
 
  private:
-  bool dispatch(int slot);
-  bool notBuilt(char letter);
+  bool openResources(const archive::VolumeNames& names);
+  void closeTextWindows();
+  static bool notBuilt(void* decoder, uint8_t command);
   void traceCommand(uint8_t command) const;
-  void writeBack(uint16_t page, uint16_t index, uint16_t value) { reader_.variables().set({page, index}, value); }
-  void jumpTo(uint32_t address) { reader_.setPosition(static_cast<int32_t>(address)); }
-  void pageReturn();
-  // The message capture hook of 'R' and of 'A'.
-  void captureLineFeed();
-  void captureKeyWait();
-  void emptyCaptureTarget();
-  // B21 to B24 and B31 to B34: a corner or the size of a slot into two variables.
-  bool readSlotQuery(uint8_t sub);
-  // A fade ('PF', 'PW') or a transition ('CE', 'CD') with its input polling.
-  bool fadeCommand(graphics::FadeKind kind, uint32_t durationMs, bool withKey, uint16_t key);
-  bool transitionCommand(graphics::EffectTable table);
-  // System commands: the 'Z' families with a selector byte, 'Y' 3, 'UP'.
-  bool settingColour(uint16_t item, uint16_t value);
-  bool debugBox(uint8_t b);
-  bool clockCommand(uint8_t b);
-  bool machineFact(uint8_t b);
-  bool timedWait(uint16_t m);
-  bool startProgramCommand(uint8_t b);
-  // Stores consecutive values from v, as far as v's page reaches.
-  void storeValues(VariableAddress v, std::initializer_list<uint32_t> values);
-  // 'MG' and 'ND': the sub-commands selected by the byte k.
-  bool captureSetting(uint8_t k);
-  bool floatRegisterCommand(uint8_t k);
 
   platform::Platform& platform_;
   host::RunControl& run_;
@@ -189,17 +121,13 @@ class ScenarioDecoder final : public DecoderBase {
   text::TextFacet textFacet_;
   uint32_t startTick_;
   std::string pendingText_;
-  ScenarioReader reader_;
+  script::ScenarioReader reader_;
   StartState state_ = StartState::Ok;
   archive::ArchiveSet dataSet_;
   archive::CachedArchiveSet pictureSet_;
   graphics::PictureLoader pictures_{pictureSet_, platform_.files};
   graphics::AreaTable areas_;
-  bool captureOn_ = false;
-  uint32_t captureIndex_ = 1;
-  uint32_t captureStart_ = 0;
-  bool captureLineSplit_ = true;
-  uint8_t captureMode_ = 0;
+  text::MessageCapture capture_;
   archive::CachedArchiveSet waveSet_;
   archive::ArchiveSet midiSet_;
   std::array<uint8_t, 4> networkAddress_{};
@@ -207,7 +135,7 @@ class ScenarioDecoder final : public DecoderBase {
   input::SelectionMenu selectionWindow_;
   text::MessageWindow messageWindow_;
   input::InputState input_;
-  CallStack callStack_;
+  script::CallStack callStack_;
   RandomGenerator random_{platform_.clock.ticks()};
   Timers timers_{platform_.clock.ticks()};
   bool waitCancel_ = false;
@@ -216,8 +144,6 @@ class ScenarioDecoder final : public DecoderBase {
   // The desktop when the main window object was made ('ZZ' 9).
   platform::Size desktopAtStart_ = platform_.window.desktopSize();
   int desktopDepthAtStart_ = platform_.window.desktopDepth();
-  // 'ZC' 11: stored, read by nothing.
-  uint16_t unusedSetting_ = 0;
   FloatRegisters floatRegisters_;
   InputDialogs* inputDialogs_ = nullptr;
 
@@ -225,6 +151,10 @@ class ScenarioDecoder final : public DecoderBase {
   bool defining_ = false;
   bool messageDisplay_ = true;
   uint16_t pageReturnValue_ = 0;
+  // Each family's context, wired to the members above, and the dispatch
+  // array built from the families' rows.
+  std::unique_ptr<CommandFamilies> families_;
+  script::Dispatcher dispatcher_;
 };
 
 }  // namespace vantor::core

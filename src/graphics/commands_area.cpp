@@ -1,31 +1,37 @@
 // Screen areas: 'ES' defines one, 'EC' fills it (or the whole screen) and presents it.
-#include "core/scenario_decoder.h"
+#include "graphics/commands_area.h"
 
-namespace vantor::core {
+namespace vantor::graphics {
+namespace {
 
-bool ScenarioDecoder::commandE() {
-  uint8_t sub = reader_.readByte();
-  switch (sub) {
-    case 'S': {
-      uint16_t n = reader_.evaluate();
-      uint16_t c = reader_.evaluate();
-      uint16_t x = reader_.evaluate();
-      uint16_t y = reader_.evaluate();
-      uint16_t w = reader_.evaluate();
-      uint16_t h = reader_.evaluate();
-      if (reader_.overrun()) return false;
-      areas_.set(n, static_cast<uint8_t>(c & 0xFF), x, y, w, h);
-      return true;
-    }
-    case 'C': {
-      uint16_t n = reader_.evaluate();
-      if (reader_.overrun()) return false;
-      areas_.fill(n, graphics());
-      return true;
-    }
-    default:
-      return false;
-  }
+bool define(AreaContext& c) {
+  script::ScenarioReader& r = c.reader;
+  uint16_t n = r.evaluate();
+  uint16_t colour = r.evaluate();
+  uint16_t x = r.evaluate();
+  uint16_t y = r.evaluate();
+  uint16_t w = r.evaluate();
+  uint16_t h = r.evaluate();
+  if (r.overrun()) return false;
+  c.areas.set(n, static_cast<uint8_t>(colour & 0xFF), x, y, w, h);
+  return true;
 }
 
-}  // namespace vantor::core
+bool fill(AreaContext& c) {
+  uint16_t n = c.reader.evaluate();
+  if (c.reader.overrun()) return false;
+  c.areas.fill(n, c.screens.context());
+  return true;
+}
+
+using R = script::Rows<AreaContext>;
+constexpr script::CommandForm kRows[] = {
+    R::form<&define>('E', 'S', "eeeeee", "area n := colour c, rectangle x, y, w, h"),
+    R::form<&fill>('E', 'C', "e", "fill area n with its colour (0: the visible screen with colour 0) and present it"),
+};
+
+}  // namespace
+
+script::FamilyRows<AreaContext> areaRows() { return {kRows}; }
+
+}  // namespace vantor::graphics

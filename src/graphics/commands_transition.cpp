@@ -1,42 +1,46 @@
 // The transition copies 'CE' and 'CD': read the arguments, start the
 // effect, poll input until it has run (or a key cancels it).
-#include "core/scenario_decoder.h"
+#include "graphics/commands_draw.h"
+#include "graphics/graphics_context.h"
 
-namespace vantor::core {
+namespace vantor::graphics {
+namespace {
 
-bool ScenarioDecoder::transitionCommand(graphics::EffectTable table) {
-  graphics::EffectParams params;
-  params.sx = reader_.evaluate();
-  params.sy = reader_.evaluate();
-  params.w = reader_.evaluate();
-  params.h = reader_.evaluate();
-  params.dx = reader_.evaluate();
-  params.dy = reader_.evaluate();
-  const uint16_t effect = reader_.evaluate();
-  const uint16_t t = reader_.evaluate();
-  const uint16_t k = reader_.evaluate();
-  const uint16_t c = table == graphics::EffectTable::Transparent ? reader_.evaluate() : 0;
-  if (reader_.overrun()) return false;
+bool transition(DrawContext& c, EffectTable table) {
+  script::ScenarioReader& r = c.reader;
+  EffectParams params;
+  params.sx = r.evaluate();
+  params.sy = r.evaluate();
+  params.w = r.evaluate();
+  params.h = r.evaluate();
+  params.dx = r.evaluate();
+  params.dy = r.evaluate();
+  const uint16_t effect = r.evaluate();
+  const uint16_t t = r.evaluate();
+  const uint16_t k = r.evaluate();
+  const uint16_t colour = table == EffectTable::Transparent ? r.evaluate() : 0;
+  if (r.overrun()) return false;
   params.stepTime = t;
   params.level = t & 0xFF;
-  params.key = static_cast<uint8_t>(c);
+  params.key = static_cast<uint8_t>(colour);
 
-  uint16_t mask = 0;
-  graphics::GraphicsContext* context = graphics();
+  script::PollResult polled;
+  GraphicsContext* context = c.screens.context();
   if (context && context->created()) {
-    graphics::TransitionPlayer& player = context->transitions();
-    player.startEffect(platform_.sync, platform_.clock, context->window(), table, effect, params);
-    while (!player.effectFinished()) {
-      // A quitting run leaves the effect to finish on its own.
-      if (!input_.pollAll(mask)) return false;
-      if (k != 0 && mask != 0) {
-        player.stopEffect();
-        break;
-      }
-    }
+    TransitionPlayer& player = context->transitions();
+    player.startEffect(c.sync, c.clock, context->window(), table, effect, params);
+    polled = script::pollUntil(c.input, [&] { return player.effectFinished(); }, k != 0);
+    // A quitting run leaves the effect to finish on its own.
+    if (polled.end == script::PollEnd::Quit) return false;
+    if (polled.end == script::PollEnd::Key) player.stopEffect();
   }
-  if (k != 0) reader_.setResult(mask);
+  if (k != 0) r.setResult(polled.lastKeys);
   return true;
 }
 
-}  // namespace vantor::core
+}  // namespace
+
+bool transitionTransparent(DrawContext& c) { return transition(c, EffectTable::Transparent); }
+bool transitionOpaque(DrawContext& c) { return transition(c, EffectTable::Opaque); }
+
+}  // namespace vantor::graphics

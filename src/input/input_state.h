@@ -12,13 +12,14 @@
 #include "host/host_window.h"
 #include "input/joypad_reader.h"
 #include "platform/platform.h"
+#include "script/player_input.h"
 
 namespace vantor::input {
 
 inline constexpr uint16_t kInitialReleaseMask = 0x10;
 inline constexpr uint32_t kRepeatGuardMs = 600;
 
-class InputState {
+class InputState final : public script::PlayerInput {
  public:
   InputState(platform::Platform& platform, host::HostWindow& host);
 
@@ -31,14 +32,14 @@ class InputState {
   bool pollKeyboard(uint16_t& word);
   bool pollMouse(uint16_t& word);
   bool pollJoypad(uint16_t& word);
-  bool pollAll(uint16_t& word);
+  bool pollAll(uint16_t& word) override;
 
   // Waits until a key word is pressed and the bits of the release mask are
   // let go again; `out` gets the keys of the first press. With `guard`,
   // the keys that ended the previous wait, still held, end this one only
   // after 600 ms. With text advance on it returns at once, leaving `out`.
   // False when the run is ending.
-  bool waitKey(uint16_t& out, bool guard);
+  bool waitKey(uint16_t& out, bool guard) override;
 
   // out[i] = 1 when key first + i is down, else 0 (count values).
   bool readKeys(uint16_t first, uint16_t count, std::vector<uint16_t>& out);

@@ -1,177 +1,180 @@
 // Message text and the text windows: 'R', 'T', 'A', 'H', 'B'.
-#include "core/scenario_decoder.h"
+#include "text/commands_text.h"
+
+#include "graphics/graphics_context.h"
 #include "text/number_display.h"
 
-namespace vantor::core {
+namespace vantor::text {
 namespace {
 
-bool hasScreen(const graphics::GraphicsContext* context) { return context != nullptr && context->created(); }
+bool hasScreen(TextContext& c) {
+  const graphics::GraphicsContext* context = c.screens.context();
+  return context != nullptr && context->created();
+}
 
-text::TextSlot slotFrom(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t f) {
+TextSlot slotFrom(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t f) {
   return {x, y, static_cast<int32_t>(x) + w - 1, static_cast<int32_t>(y) + h - 1, f != 0};
 }
 
 uint16_t cut16(int32_t value) { return static_cast<uint16_t>(value); }
 
-}  // namespace
-
-void ScenarioDecoder::emptyCaptureTarget() {
-  auto& strings = reader_.strings();
-  if (captureIndex_ < strings.size()) strings[captureIndex_].clear();
-}
-
-void ScenarioDecoder::captureLineFeed() {
-  if (captureOn_ && captureLineSplit_) ++captureIndex_;
-}
-
-void ScenarioDecoder::captureKeyWait() {
-  if (!captureOn_) return;
-  switch (captureMode_) {
-    case 0:
-      captureIndex_ = captureStart_;
-      emptyCaptureTarget();
-      break;
-    case 1:
-    case 2:
-      for (int k = 0; k < captureMode_; ++k) {
-        ++captureIndex_;
-        emptyCaptureTarget();
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-bool ScenarioDecoder::commandR() {
-  if (!hasScreen(graphics())) return false;
-  messageWindow_.lineFeed();
-  captureLineFeed();
+bool lineFeed(TextContext& c) {
+  if (!hasScreen(c)) return false;
+  c.messageWindow.lineFeed();
+  c.capture.lineFeed();
   return true;
 }
 
-bool ScenarioDecoder::commandT() {
-  const uint16_t x = reader_.evaluate();
-  const uint16_t y = reader_.evaluate();
-  if (reader_.overrun() || !hasScreen(graphics())) return false;
-  messageWindow_.cursorX = x;
-  messageWindow_.cursorY = y;
-  messageWindow_.pageFull = false;
+bool cursor(TextContext& c) {
+  const uint16_t x = c.reader.evaluate();
+  const uint16_t y = c.reader.evaluate();
+  if (c.reader.overrun() || !hasScreen(c)) return false;
+  c.messageWindow.cursorX = x;
+  c.messageWindow.cursorY = y;
+  c.messageWindow.pageFull = false;
   return true;
 }
 
 // The key wait between two pages: the marker while waiting, then a fresh page.
-bool ScenarioDecoder::commandA() {
-  graphics::GraphicsContext* context = graphics();
-  if (!hasScreen(context)) return false;
-  text::KeyWaitMarker& marker = textFacet_.marker();
-  if (!host_.textAdvance()) {
-    const text::TextSlot& slot = messageWindow_.slot();
-    marker.show(*context, slot.right - 16, slot.bottom - 16, messageWindow_.markerColour);
+bool keyWait(TextContext& c) {
+  if (!hasScreen(c)) return false;
+  graphics::GraphicsContext& context = *c.screens.context();
+  KeyWaitMarker& marker = c.facet.marker();
+  if (!c.host.textAdvance()) {
+    const TextSlot& slot = c.messageWindow.slot();
+    marker.show(context, slot.right - 16, slot.bottom - 16, c.messageWindow.markerColour);
   }
-  const bool waited = waitKeyWithRepeatGuard();
-  marker.hide(*context);
+  uint16_t keys = 0;
+  const bool waited = c.input.waitKey(keys, true);
+  marker.hide(context);
   if (!waited) return false;
-  messageWindow_.clearSlot(true);
-  messageWindow_.resetCursor();
-  captureKeyWait();
+  c.messageWindow.clearSlot(true);
+  c.messageWindow.resetCursor();
+  c.capture.keyWait(c.reader.strings());
   return true;
 }
 
-bool ScenarioDecoder::commandH() {
-  const uint8_t n = reader_.readByte();
-  const uint16_t value = reader_.evaluate();
-  if (reader_.overrun()) return false;
-  pendingText_ += text::fullWidthNumber(n, value);
+bool number(TextContext& c) {
+  const uint8_t n = c.reader.readByte();
+  const uint16_t value = c.reader.evaluate();
+  if (c.reader.overrun()) return false;
+  c.pendingText += fullWidthNumber(n, value);
   return true;
 }
 
-bool ScenarioDecoder::readSlotQuery(uint8_t sub) {
-  reader_.evaluate();  // names no slot: the current one is described
-  VariableAddress a;
-  VariableAddress b;
-  if (sub < 30) {
-    if (!reader_.readVariableWithEnd(true, a) || !reader_.readVariableWithEnd(true, b)) return false;
+bool messageReset(TextContext& c) {
+  const uint16_t m = c.reader.evaluate();
+  if (c.reader.overrun() || !hasScreen(c)) return false;
+  if (m == 0) {
+    c.messageWindow.clearSlot(true);
+    c.messageWindow.drawFrame(true);
+    c.messageWindow.resetCursor();
+  } else if (m == 1) {
+    c.messageWindow.resetCursor();
+  }
+  return true;
+}
+
+// 'B' 1 and 3: slot n of the selection or the message window.
+template <bool Selection>
+bool defineSlot(TextContext& c) {
+  uint16_t e[6];
+  for (auto& value : e) value = c.reader.evaluate();
+  if (c.reader.overrun() || e[0] >= TextWindow::kSlots) return false;
+  TextWindow& window = Selection ? c.selectionWindow : static_cast<TextWindow&>(c.messageWindow);
+  window.slots[e[0]] = slotFrom(e[1], e[2], e[3], e[4], e[5]);
+  return true;
+}
+
+bool selectionSlot(TextContext& c) {
+  uint16_t e[6];
+  for (auto& value : e) value = c.reader.evaluate();
+  if (c.reader.overrun() || e[0] >= TextWindow::kSlots) return false;
+  c.selectionWindow.currentSlot = e[0];
+  c.selectionWindow.frameStyle = e[1];
+  c.selectionWindow.keepContents = 0;
+  return true;
+}
+
+bool messageSlot(TextContext& c) {
+  uint16_t e[6];
+  for (auto& value : e) value = c.reader.evaluate();
+  if (c.reader.overrun() || e[0] >= TextWindow::kSlots) return false;
+  MessageWindow& window = c.messageWindow;
+  window.currentSlot = e[0];
+  window.keepContents = e[4];
+  window.frameStyle = e[1];
+  if (e[5] == 0) return window.openSlot(true);
+  if (e[5] == 1) return window.closeSlot(true);
+  return false;
+}
+
+// 'B' 10: the message cursor; 11: the current slots.
+template <uint8_t Sub>
+bool readState(TextContext& c) {
+  script::VariableAddress a;
+  script::VariableAddress b;
+  if (!c.reader.readVariableWithEnd(true, a) || !c.reader.readVariableWithEnd(true, b)) return false;
+  script::VariableBank& vars = c.reader.variables();
+  if (Sub == 10) {
+    vars.set(a, cut16(c.messageWindow.cursorX));
+    vars.set(b, cut16(c.messageWindow.cursorY));
   } else {
-    if (!reader_.readVariable(true, a)) return false;
-    reader_.readByte();
-    if (!reader_.readVariable(true, b)) return false;
-    reader_.readByte();
+    vars.set(a, cut16(c.selectionWindow.currentSlot));
+    vars.set(b, cut16(c.messageWindow.currentSlot));
   }
-  if (reader_.overrun()) return false;
-  const bool selection = sub % 10 == 1 || sub % 10 == 2;
-  const text::TextSlot& slot = selection ? selectionWindow_.slot() : messageWindow_.slot();
-  const bool corner = sub % 10 == 1 || sub % 10 == 3;
-  reader_.variables().set(a, cut16(corner ? slot.left : slot.width()));
-  reader_.variables().set(b, cut16(corner ? slot.top : slot.height()));
   return true;
 }
 
-bool ScenarioDecoder::commandB() {
-  const uint8_t sub = reader_.readByte();
-  if (reader_.overrun()) return false;
-  switch (sub) {
-    case 0: {
-      const uint16_t m = reader_.evaluate();
-      if (reader_.overrun() || !hasScreen(graphics())) return false;
-      if (m == 0) {
-        messageWindow_.clearSlot(true);
-        messageWindow_.drawFrame(true);
-        messageWindow_.resetCursor();
-      } else if (m == 1) {
-        messageWindow_.resetCursor();
-      }
-      return true;
-    }
-    case 1:
-    case 3: {
-      uint16_t e[6];
-      for (auto& value : e) value = reader_.evaluate();
-      if (reader_.overrun() || e[0] >= text::TextWindow::kSlots) return false;
-      text::TextWindow& window = sub == 1 ? selectionWindow_ : static_cast<text::TextWindow&>(messageWindow_);
-      window.slots[e[0]] = slotFrom(e[1], e[2], e[3], e[4], e[5]);
-      return true;
-    }
-    case 2: {
-      uint16_t e[6];
-      for (auto& value : e) value = reader_.evaluate();
-      if (reader_.overrun() || e[0] >= text::TextWindow::kSlots) return false;
-      selectionWindow_.currentSlot = e[0];
-      selectionWindow_.frameStyle = e[1];
-      selectionWindow_.keepContents = 0;
-      return true;
-    }
-    case 4: {
-      uint16_t e[6];
-      for (auto& value : e) value = reader_.evaluate();
-      if (reader_.overrun() || e[0] >= text::TextWindow::kSlots) return false;
-      messageWindow_.currentSlot = e[0];
-      messageWindow_.keepContents = e[4];
-      messageWindow_.frameStyle = e[1];
-      if (e[5] == 0) return messageWindow_.openSlot(true);
-      if (e[5] == 1) return messageWindow_.closeSlot(true);
-      return false;
-    }
-    case 10:
-    case 11: {
-      VariableAddress a;
-      VariableAddress b;
-      if (!reader_.readVariableWithEnd(true, a) || !reader_.readVariableWithEnd(true, b)) return false;
-      if (sub == 10) {
-        reader_.variables().set(a, cut16(messageWindow_.cursorX));
-        reader_.variables().set(b, cut16(messageWindow_.cursorY));
-      } else {
-        reader_.variables().set(a, cut16(selectionWindow_.currentSlot));
-        reader_.variables().set(b, cut16(messageWindow_.currentSlot));
-      }
-      return true;
-    }
-    case 21: case 22: case 23: case 24:
-    case 31: case 32: case 33: case 34:
-      return readSlotQuery(sub);
-    default:
-      return false;
+// B21 to B24 and B31 to B34: a corner or the size of a slot into two variables.
+template <uint8_t Sub>
+bool slotQuery(TextContext& c) {
+  script::ScenarioReader& r = c.reader;
+  r.evaluate();  // names no slot: the current one is described
+  script::VariableAddress a;
+  script::VariableAddress b;
+  if (Sub < 30) {
+    if (!r.readVariableWithEnd(true, a) || !r.readVariableWithEnd(true, b)) return false;
+  } else {
+    if (!r.readVariable(true, a)) return false;
+    r.readByte();
+    if (!r.readVariable(true, b)) return false;
+    r.readByte();
   }
+  if (r.overrun()) return false;
+  constexpr bool kSelection = Sub % 10 == 1 || Sub % 10 == 2;
+  const TextSlot& slot = kSelection ? c.selectionWindow.slot() : c.messageWindow.slot();
+  constexpr bool kCorner = Sub % 10 == 1 || Sub % 10 == 3;
+  r.variables().set(a, cut16(kCorner ? slot.left : slot.width()));
+  r.variables().set(b, cut16(kCorner ? slot.top : slot.height()));
+  return true;
 }
 
-}  // namespace vantor::core
+using R = script::Rows<TextContext>;
+constexpr script::CommandForm kRows[] = {
+    R::form<&keyWait>('A', -1, "", "show the key-wait marker, wait for a key (repeat guard), then start a new page"),
+    R::form<&messageReset>('B', 0, "e", "message window: m 0 clear, frame and reset the cursor; 1 reset the cursor only"),
+    R::form<&defineSlot<true>>('B', 1, "eeeeee", "selection window slot n = x, y, w, h, f: save the background when f != 0"),
+    R::form<&selectionSlot>('B', 2, "eeeeee", "selection window: current slot n, frame style s, contents cleared on open (4 unused)"),
+    R::form<&defineSlot<false>>('B', 3, "eeeeee", "message window slot n = x, y, w, h, f: save the background when f != 0"),
+    R::form<&messageSlot>('B', 4, "eeeeee", "message window: current slot n, frame style s, (2 unused), keep contents k; m 0 open, 1 close"),
+    R::form<&readState<10>>('B', 10, "VV", "a, b = the message window's cursor x, y"),
+    R::form<&readState<11>>('B', 11, "VV", "a, b = the current slot of the selection window and of the message window"),
+    R::form<&slotQuery<21>>('B', 21, "eVV", "a, b = left, top of the selection window's current slot (e unused)"),
+    R::form<&slotQuery<22>>('B', 22, "eVV", "a, b = width, height of the selection window's current slot (e unused)"),
+    R::form<&slotQuery<23>>('B', 23, "eVV", "a, b = left, top of the message window's current slot (e unused)"),
+    R::form<&slotQuery<24>>('B', 24, "eVV", "a, b = width, height of the message window's current slot (e unused)"),
+    R::form<&slotQuery<31>>('B', 31, "eVV", "as B 21, the end bytes not checked"),
+    R::form<&slotQuery<32>>('B', 32, "eVV", "as B 22, the end bytes not checked"),
+    R::form<&slotQuery<33>>('B', 33, "eVV", "as B 23, the end bytes not checked"),
+    R::form<&slotQuery<34>>('B', 34, "eVV", "as B 24, the end bytes not checked"),
+    R::form<&number>('H', -1, "be", "append v as n full-width digits (0: as many as it has) to the message text"),
+    R::form<&lineFeed>('R', -1, "", "new line in the message window"),
+    R::form<&cursor>('T', -1, "ee", "message window cursor = x, y"),
+};
+
+}  // namespace
+
+script::FamilyRows<TextContext> textRows() { return {kRows}; }
+
+}  // namespace vantor::text

@@ -1,11 +1,17 @@
-#include "core/command_table.h"
+#include "core/command_set.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "tests/core/decoder_fixture.h"
+
 namespace vantor::core {
 namespace {
+
+using script::CommandForm;
+using script::slotForCommandByte;
+using script::takesSubcommand;
 
 TEST(CommandTableTest, SlotsFollowTheDispatchTable) {
   EXPECT_EQ(slotForCommandByte('!'), 4);
@@ -39,6 +45,25 @@ TEST(CommandTableTest, FormsAreUniqueAndBelongToAFamily) {
       const CommandForm* parent = findCommandForm(form.letter, form.sub);
       ASSERT_NE(parent, nullptr) << form.letter;
       EXPECT_EQ(parent->operands, "k") << form.letter;
+    }
+  }
+}
+
+// The rows the decoder installs are the rows the assembler reads: every
+// form with a handler runs, and the letters without a family run nothing.
+TEST(CommandTableTest, TheDecoderDispatchesEveryFormOfTheTable) {
+  testing::DecoderFixture f;
+  const script::Dispatcher& dispatcher = f.decoder().dispatcher();
+  for (const CommandForm& form : commandForms()) {
+    if (form.selector < 0) {
+      EXPECT_TRUE(dispatcher.handles(form.letter, form.sub)) << form.letter << " " << form.sub;
+    }
+  }
+  for (const auto& letter : script::commandLetters()) {
+    bool hasForm = false;
+    for (const CommandForm& form : commandForms()) hasForm = hasForm || form.letter == letter.letter;
+    if (!hasForm) {
+      EXPECT_FALSE(dispatcher.handles(letter.letter, -1)) << letter.letter;
     }
   }
 }

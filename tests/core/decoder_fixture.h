@@ -28,7 +28,7 @@ class DecoderFixture {
   bool step();
 
   core::ScenarioDecoder& decoder() { return *decoder_; }
-  core::ScenarioReader& reader() { return decoder_->reader(); }
+  script::ScenarioReader& reader() { return decoder_->reader(); }
   uint16_t var(uint16_t n) { return reader().variables().get({0, n}); }
   void setVar(uint16_t n, uint16_t value) { reader().variables().set({0, n}, value); }
   platform::Platform& platform() { return backend_->platform(); }

@@ -103,25 +103,25 @@ TEST(VariableReferenceTest, EncodingsAndBindings) {
   auto& vars = f.reader().variables();
   // Two bytes 0xC5 0x10 as a reference use only the low two bits of 0xC5.
   f.load(page({0xC5, 0x10}));
-  core::VariableAddress a;
+  script::VariableAddress a;
   ASSERT_TRUE(f.reader().readVariable(true, a));
-  EXPECT_EQ(a, (core::VariableAddress{0, 0x110}));
+  EXPECT_EQ(a, (script::VariableAddress{0, 0x110}));
 
   // Variable 10 bound to page 3 with base 100, index variable 11 = 5.
   vars.page(3).values.assign(200, 0);
-  vars.binding(10) = core::Binding{11, 3, 100};
+  vars.binding(10) = script::Binding{11, 3, 100};
   f.setVar(11, 5);
   f.load(page({0x8A}));
   ASSERT_TRUE(f.reader().readVariable(true, a));
-  EXPECT_EQ(a, (core::VariableAddress{3, 105}));
+  EXPECT_EQ(a, (script::VariableAddress{3, 105}));
   f.load(page({0xC0, 0x00, 0x00, 0x0A, 0x42, 0x7F}));
   ASSERT_TRUE(f.reader().readVariable(true, a));
-  EXPECT_EQ(a, (core::VariableAddress{3, 102}));
+  EXPECT_EQ(a, (script::VariableAddress{3, 102}));
   // Unresolved references name the bound variable itself; the array
   // form fails.
   f.load(page({0x8A}));
   ASSERT_TRUE(f.reader().readVariable(false, a));
-  EXPECT_EQ(a, (core::VariableAddress{0, 10}));
+  EXPECT_EQ(a, (script::VariableAddress{0, 10}));
   f.load(page({0xC0, 0x00, 0x00, 0x0A, 0x42, 0x7F}));
   EXPECT_FALSE(f.reader().readVariable(false, a));
   // readVariableWithEnd wants 0x7F after the reference.
@@ -132,7 +132,7 @@ TEST(VariableReferenceTest, EncodingsAndBindings) {
 }
 
 TEST(VariableBankTest, OutsideAPageReadsZeroAndIgnoresWrites) {
-  core::VariableBank bank;
+  script::VariableBank bank;
   bank.set({7, 3}, 9);  // page 7 does not exist
   EXPECT_EQ(bank.get({7, 3}), 0);
   bank.page(2).values.assign(4, 0);
@@ -141,7 +141,7 @@ TEST(VariableBankTest, OutsideAPageReadsZeroAndIgnoresWrites) {
   bank.set({2, 3}, 9);
   EXPECT_EQ(bank.get({2, 3}), 9);
   // A binding to a page that does not exist.
-  bank.binding(20) = core::Binding{0, 9, 0};
+  bank.binding(20) = script::Binding{0, 9, 0};
   bank.set(bank.resolve(20), 5);
   EXPECT_EQ(bank.get(bank.resolve(20)), 0);
   // Page 0 holds 65 537 variables; the last is reachable.

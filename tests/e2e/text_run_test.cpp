@@ -1,7 +1,7 @@
 // Headless runs that print Japanese text into the message window: where
 // the glyphs land in the screenshot, the runs recorded as printed, a page
 // that fills and waits for a key, and decorations.
-#include "core/command_table.h"
+#include "core/command_set.h"
 #include "testkit/picture_png.h"
 #include "tests/e2e/e2e_support.h"
 

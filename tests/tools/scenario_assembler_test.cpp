@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_table.h"
+#include "core/command_set.h"
 #include "testkit/scenario_text.h"
 
 namespace vantor::testkit {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_table.h"
+#include "core/command_set.h"
 
 namespace vantor::testkit {
 namespace {
@@ -106,7 +106,7 @@ TEST(Disassembler, ACommandWithoutATableFormTakesTheRestOfThePage) {
   // Find a command letter that the table knows but has no form for.
   int letter = -1;
   for (int c = 'A'; c <= 'Z' && letter < 0; ++c) {
-    if (!core::takesSubcommand(static_cast<char>(c)) && !core::findCommandForm(static_cast<char>(c), -1)) letter = c;
+    if (!script::takesSubcommand(static_cast<char>(c)) && !core::findCommandForm(static_cast<char>(c), -1)) letter = c;
   }
   if (letter < 0) GTEST_SKIP() << "every single-letter command has a form";
   const ScenarioPages pages{{1, page({'O', static_cast<uint8_t>(letter), 'O', 0x41})}};

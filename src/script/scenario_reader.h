@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "archive/archive_set.h"
-#include "core/variable_bank.h"
+#include "script/variable_bank.h"
 
-namespace vantor::core {
+namespace vantor::script {
 
 inline constexpr int kExpressionStackSize = 128;
 inline constexpr int kInitialStringCount = 5000;
@@ -117,4 +117,4 @@ class ScenarioReader {
   std::vector<DataColumn> columns_;
 };
 
-}  // namespace vantor::core
+}  // namespace vantor::script

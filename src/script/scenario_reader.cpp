@@ -1,6 +1,6 @@
-#include "core/scenario_reader.h"
+#include "script/scenario_reader.h"
 
-namespace vantor::core {
+namespace vantor::script {
 namespace {
 
 constexpr int32_t kScenarioBudget = 1048576;
@@ -199,4 +199,4 @@ bool ScenarioReader::readVariableWithEnd(bool resolve, VariableAddress& address)
   return readByte() == 0x7F && !overrun_;
 }
 
-}  // namespace vantor::core
+}  // namespace vantor::script

@@ -1,8 +1,8 @@
-#include "core/call_stack.h"
+#include "script/call_stack.h"
 
 #include <cstring>
 
-namespace vantor::core {
+namespace vantor::script {
 
 bool CallStack::fits(int32_t bytes, int32_t counters) const {
   return used_ >= 0 && used_ + bytes <= kCallStackBytes && savedTop_ + counters <= kSavedCounters;
@@ -129,4 +129,4 @@ bool CallStack::assign(const uint8_t* data, int32_t size) {
   return true;
 }
 
-}  // namespace vantor::core
+}  // namespace vantor::script

@@ -1,11 +1,11 @@
-#include "core/call_stack.h"
+#include "script/call_stack.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 
-namespace vantor::core {
+namespace vantor::script {
 namespace {
 
 TEST(CallStackTest, RecordsHaveTheirExactBytes) {
@@ -84,4 +84,4 @@ TEST(CallStackTest, TruncatedRecordsAreNotPopped) {
 }
 
 }  // namespace
-}  // namespace vantor::core
+}  // namespace vantor::script

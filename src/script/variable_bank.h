@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vantor::core {
+namespace vantor::script {
 
 inline constexpr int kPageCount = 257;
 inline constexpr uint32_t kMainPageSize = 65537;
@@ -65,4 +65,4 @@ class VariableBank {
   std::vector<Binding> bindings_;
 };
 
-}  // namespace vantor::core
+}  // namespace vantor::script

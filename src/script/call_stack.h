@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace vantor::core {
+namespace vantor::script {
 
 inline constexpr int32_t kCallStackBytes = 16384;
 inline constexpr int32_t kSavedCounters = 1024;
@@ -64,4 +64,4 @@ class CallStack {
   int32_t variablesInFrame_ = 0;
 };
 
-}  // namespace vantor::core
+}  // namespace vantor::script

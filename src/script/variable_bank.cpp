@@ -1,6 +1,6 @@
-#include "core/variable_bank.h"
+#include "script/variable_bank.h"
 
-namespace vantor::core {
+namespace vantor::script {
 
 VariableBank::VariableBank() : bindings_(65536) {
   pages_[0].inUse = true;
@@ -13,4 +13,4 @@ VariableAddress VariableBank::arrayElement(uint16_t number, uint16_t element) co
   return {b.arrayPage, static_cast<uint16_t>(b.base + element)};
 }
 
-}  // namespace vantor::core
+}  // namespace vantor::script
