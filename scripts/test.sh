@@ -1,26 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build,
-# the AddressSanitizer + UndefinedBehaviorSanitizer build, and a short run
-# of each fuzz target.
+# the AddressSanitizer + UndefinedBehaviorSanitizer build, the Release build,
+# and a short run of each fuzz target. The builds are the presets of
+# CMakePresets.json; warnings are errors in all of them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 vantor_install "${VANTOR_PACKAGES_RUN[@]}" "${VANTOR_PACKAGES_TEST[@]}"
 
-echo "== plain build"
-vantor_build "$VANTOR_ROOT/build"
-ctest --test-dir "$VANTOR_ROOT/build" --output-on-failure -j "$VANTOR_JOBS"
-
-echo "== sanitizer build"
-vantor_build "$VANTOR_ROOT/build-sanitize" -DVANTOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="print_stacktrace=1" \
-  ctest --test-dir "$VANTOR_ROOT/build-sanitize" --output-on-failure -j "$VANTOR_JOBS"
+cd "$VANTOR_ROOT"
+for preset in plain sanitize release; do
+  echo "== $preset build"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$VANTOR_JOBS"
+  ctest --preset "$preset" -j "$VANTOR_JOBS"
+done
 
 echo "== fuzz targets"
 # Only the fuzz targets and what they link.
-CC=clang CXX=clang++ cmake -S "$VANTOR_ROOT" -B "$VANTOR_ROOT/build-fuzz" -G Ninja -DVANTOR_FUZZ=ON \
-  -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$VANTOR_ROOT/build-fuzz" -j "$VANTOR_JOBS" --target fuzz/all
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$VANTOR_JOBS"
 fuzz_seconds="${VANTOR_FUZZ_SECONDS:-20}"
 for target in "$VANTOR_ROOT"/build-fuzz/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
