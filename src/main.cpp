@@ -11,6 +11,7 @@
 #include "core/end_state.h"
 #include "core/run_options.h"
 #include "platform/backend.h"
+#include "platform/config_folder.h"
 #include "platform/png_file.h"
 
 namespace {
@@ -23,16 +24,6 @@ std::string absolute(const std::string& path) {
   std::error_code ec;
   fs::path result = fs::absolute(path, ec);
   return ec ? path : result.lexically_normal().string();
-}
-
-std::string defaultConfigDir() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-    return (fs::path(xdg) / "vantor36").string();
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return (fs::path(home) / ".config" / "vantor36").string();
-  }
-  return absolute(".vantor36");
 }
 
 std::string programDirectory(const char* argv0) {
@@ -88,7 +79,11 @@ int main(int argc, char** argv) {
   options.scriptPath = absolute(options.scriptPath);
   options.stateOut = absolute(options.stateOut);
   options.screenshotOut = absolute(options.screenshotOut);
-  options.configDir = options.configDir.empty() ? defaultConfigDir() : absolute(options.configDir);
+  options.configDir = options.configDir.empty() ? vantor::platform::defaultConfigFolder() : absolute(options.configDir);
+  if (options.configDir.empty()) {
+    std::fprintf(stderr, "vantor36: warning: neither XDG_CONFIG_HOME nor HOME is an absolute path; "
+                         "the configuration is kept for this run only (--config-dir names a folder)\n");
+  }
   options.engine.saveDirectory = absolute(options.engine.saveDirectory);
 
   vantor::platform::BackendOptions backendOptions;

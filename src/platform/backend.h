@@ -12,7 +12,7 @@
 namespace vantor::platform {
 
 struct BackendOptions {
-  std::string configDir;          // where registry.reg lives (absolute)
+  std::string configDir;          // where registry.reg lives (absolute); "": no file, kept in memory
   bool virtualClock = false;      // --clock virtual
   int scale = 0;                  // --scale N; 0 = the largest that fits
   bool linearFilter = false;      // --filter linear

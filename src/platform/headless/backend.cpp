@@ -25,8 +25,7 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
   auto actions = parseScript(scriptText, scriptName, error);
   if (!actions) return nullptr;
 
-  const std::string configDir = options.configDir.empty() ? defaultConfigDirectory() : options.configDir;
-  b.config_ = std::make_unique<RegistryFile>(configDir, b.codec_);
+  b.config_ = std::make_unique<RegistryFile>(options.configDir, b.codec_);
   b.posixProcess_ = std::make_unique<PosixProcess>(options.programDirectory);
   b.process_ = std::make_unique<LoggedProcess>(*b.posixProcess_);
 

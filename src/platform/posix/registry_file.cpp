@@ -193,12 +193,14 @@ std::string_view trim(std::string_view text) {
 }  // namespace
 
 RegistryFile::RegistryFile(std::string directory, TextCodec& codec)
-    : directory_(std::move(directory)), path_(directory_ + (directory_.empty() || directory_.back() == '/' ? "" : "/") + "registry.reg"),
+    : directory_(std::move(directory)),
+      path_(directory_.empty() ? "" : directory_ + (directory_.back() == '/' ? "" : "/") + "registry.reg"),
       codec_(codec) {
   load();
 }
 
 void RegistryFile::load() {
+  if (path_.empty()) return;
   std::FILE* file = std::fopen(path_.c_str(), "rb");
   if (!file) return;
   std::string content;
@@ -266,6 +268,7 @@ void RegistryFile::load() {
 }
 
 bool RegistryFile::save() {
+  if (path_.empty()) return true;  // no file: kept in memory
   std::string out(kHeader);
   out += "\n";
   for (const auto& [folded, key] : keys_) {
@@ -362,14 +365,6 @@ bool RegistryFile::writeString(const std::string& key, const std::string& name, 
 
 bool RegistryFile::writeBytes(const std::string& key, const std::string& name, const std::vector<uint8_t>& value) {
   return write(key, name, value);
-}
-
-std::string defaultConfigDirectory() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return std::string(config) + "/vantor36";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.config/vantor36";
-  return {};
 }
 
 }  // namespace vantor::platform

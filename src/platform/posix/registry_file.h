@@ -35,7 +35,8 @@ namespace vantor::platform {
 
 class RegistryFile final : public ConfigStore {
  public:
-  // `directory` is created (with its parents) on the first write.
+  // `directory` is created (with its parents) on the first write. An empty
+  // `directory` means no file: values live in memory for this run.
   RegistryFile(std::string directory, TextCodec& codec);
 
   bool openKey(const std::string& key, bool* existed) override;
@@ -71,9 +72,5 @@ class RegistryFile final : public ConfigStore {
   std::mutex mutex_;
   std::map<std::string, Key> keys_;  // by folded key name
 };
-
-// $XDG_CONFIG_HOME/vantor36, else $HOME/.config/vantor36; "" when neither
-// variable gives an absolute path.
-std::string defaultConfigDirectory();
 
 }  // namespace vantor::platform
