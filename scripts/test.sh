@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build,
 # the AddressSanitizer + UndefinedBehaviorSanitizer build, the Release build,
-# and a short run of each fuzz target. The builds are the presets of
+# the ThreadSanitizer tests, and a short run of each fuzz target. The builds are the presets of
 # CMakePresets.json; warnings are errors in all of them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -15,6 +15,11 @@ for preset in plain sanitize release; do
   cmake --build --preset "$preset" -j "$VANTOR_JOBS"
   ctest --preset "$preset" -j "$VANTOR_JOBS"
 done
+
+echo "== thread sanitizer (the tests labelled tsan)"
+cmake --preset tsan
+cmake --build --preset tsan -j "$VANTOR_JOBS"
+ctest --preset tsan -j "$VANTOR_JOBS"
 
 echo "== fuzz targets"
 # Only the fuzz targets and what they link.

@@ -2,13 +2,15 @@
 // pixels are shown through, the logical entries, the back copies used by
 // back mode, and the protected static entries of 8-bit surfaces.
 // Colour values exchanged with callers are 0x00BBGGRR (red in the low byte).
-// No lock: presenting threads read the live table while the interpreter is
-// kept from writing it by the commands that start them.
+// Thread-safe: a fade thread writes the tables while the window may repaint
+// from another thread; every member below takes the palette's lock, and
+// presenting reads a copy of the live table taken under it.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace vantor::host {
 class WindowHandle;
@@ -39,11 +41,11 @@ class PaletteState {
   // Sets up the entries (static colours, the rest black), marks pending.
   // Fails when already set up. `window` may be null.
   bool initPalette(host::WindowHandle* window, bool eightBit, bool allowAll);
-  bool initialised() const { return initialised_; }
+  bool initialised() const { return locked(initialised_); }
 
   // Clears `pending`; the live table is the surface's colour table, so
   // nothing else has to be pushed (the desktop is never a palette device).
-  void flushPending() { pending_ = false; }
+  void flushPending() { setLocked(pending_, false); }
 
   // Writes an unprotected entry (the back copies in back mode); always
   // marks the palette pending. Out-of-range indexes write nothing.
@@ -60,19 +62,33 @@ class PaletteState {
   void restoreFromBack();
 
   bool isProtected(int index) const;
-  bool backMode() const { return backMode_; }
-  void setBackMode(bool on) { backMode_ = on; }
-  bool pending() const { return pending_; }
-  bool allowAllEntries() const { return allowAllEntries_; }
-  void setAllowAllEntries(bool on) { allowAllEntries_ = on; }
-  bool eightBit() const { return eightBit_; }
+  bool backMode() const { return locked(backMode_); }
+  void setBackMode(bool on) { setLocked(backMode_, on); }
+  bool pending() const { return locked(pending_); }
+  bool allowAllEntries() const { return locked(allowAllEntries_); }
+  void setAllowAllEntries(bool on) { setLocked(allowAllEntries_, on); }
+  bool eightBit() const { return locked(eightBit_); }
 
-  // The colour table the pixels of an 8-bit (or 1-bit) surface are shown
-  // through: entry i is 0x00RRGGBB, which is also 32-bit XRGB.
-  const uint32_t* liveTable() const { return liveTable_.data(); }
-  const PaletteEntry& logicalEntry(int index) const { return logical_[static_cast<std::size_t>(index & 0xFF)]; }
+  // A copy of the colour table the pixels of an 8-bit (or 1-bit) surface
+  // are shown through: entry i is 0x00RRGGBB, which is also 32-bit XRGB.
+  using Table = std::array<uint32_t, kEntries>;
+  Table liveColours() const { return locked(liveTable_); }
+  PaletteEntry logicalEntry(int index) const;
 
  private:
+  bool protectedEntry(int index) const;  // caller holds mutex_
+  template <typename T>
+  T locked(const T& field) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return field;
+  }
+  template <typename T>
+  void setLocked(T& field, T value) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    field = value;
+  }
+
+  mutable std::mutex mutex_;
   std::array<PaletteEntry, kEntries> logical_{};
   std::array<PaletteEntry, kEntries> backEntries_{};
   std::array<uint32_t, kEntries> liveTable_{};

@@ -20,12 +20,12 @@ constexpr uint32_t widen16(uint16_t value) {
   return red << 16 | green << 8 | blue;
 }
 
-// One row of w pixels from (x, y) as XRGB.
-void convertRow(const Surface& surface, int x, int y, int w, uint32_t* out) {
+// One row of w pixels from (x, y) as XRGB; 1- and 8-bit pixels through
+// `table`, a copy of the live palette.
+void convertRow(const Surface& surface, const PaletteState::Table& table, int x, int y, int w, uint32_t* out) {
   const uint8_t* row = surface.row(y);
   switch (surface.depth()) {
     case 1: {
-      const uint32_t* table = surface.palette().liveTable();
       for (int i = 0; i < w; ++i) {
         int px = x + i;
         out[i] = table[(row[px >> 3] >> (7 - (px & 7))) & 1];
@@ -33,7 +33,6 @@ void convertRow(const Surface& surface, int x, int y, int w, uint32_t* out) {
       break;
     }
     case 8: {
-      const uint32_t* table = surface.palette().liveTable();
       const uint8_t* in = row + x;
       for (int i = 0; i < w; ++i) out[i] = table[in[i]];
       break;
@@ -123,6 +122,8 @@ bool Surface::presentArea(host::WindowHandle* window, Rect area, const PatternBr
   platform::Frame* frame = window->borrowDC();
   if (frame == nullptr) return false;
   palette_.flushPending();
+  // The fade thread may be writing the palette: one consistent copy for the whole area.
+  const PaletteState::Table colours = depth_ <= 8 ? palette_.liveColours() : PaletteState::Table{};
   // Client position of the area, cut to the frame.
   int originX = displayOrigin_.x - visibleRect_.left;
   int originY = displayOrigin_.y - visibleRect_.top;
@@ -136,7 +137,7 @@ bool Surface::presentArea(host::WindowHandle* window, Rect area, const PatternBr
     for (int y = top; y < bottom; ++y) {
       int clientY = y + originY;
       uint32_t* out = frame->pixels + static_cast<ptrdiff_t>(clientY) * frame->pitch + (left + originX);
-      convertRow(*this, left, y, w, out);
+      convertRow(*this, colours, left, y, w, out);
       if (brush == nullptr) continue;
       uint32_t pattern[8];
       brushRow(*brush, clientY, pattern);
@@ -174,7 +175,7 @@ bool Surface::copyRectFrom(const Surface& source, int sx, int sy, int w, int h, 
 
 uint32_t Surface::xrgbAt(int x, int y) const {
   uint32_t out = 0;
-  convertRow(*this, x, y, 1, &out);
+  convertRow(*this, depth_ <= 8 ? palette_.liveColours() : PaletteState::Table{}, x, y, 1, &out);
   return out;
 }
 

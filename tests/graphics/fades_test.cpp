@@ -110,14 +110,14 @@ TEST_F(FadeTest, PaletteFadeOutFollowsTheClockAndEndsBlackInBackMode) {
   ASSERT_EQ(start(FadeKind::OutToBlack, 800), FadeStart::Started);
   sleepUntil(begin + 400);
   // The fade's last pass ran at this tick or the one before.
-  const uint32_t red = palette.liveTable()[20] >> 16;
+  const uint32_t red = palette.liveColours()[20] >> 16;
   EXPECT_GE(red, 200u * 399 / 800 - 1);
   EXPECT_LE(red, 200u * 402 / 800);
   EXPECT_FALSE(context_.fader().fadeFinished());
   finish();
   EXPECT_GE(clock_.ticks() - begin, 800u);
   EXPECT_LE(clock_.ticks() - begin, 803u);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(palette.liveTable()[i], 0u) << i;
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(palette.liveColours()[i], 0u) << i;
   EXPECT_FALSE(context_.screen().shown());
   EXPECT_TRUE(palette.backMode());
   EXPECT_EQ(palette.getColour(20), 0x3264C8u);  // the back copy, 0x00BBGGRR
@@ -147,12 +147,12 @@ TEST_F(FadeTest, BackModeWritesShowOnlyThroughTheNextFadeIn) {
   palette.setRGB(30, 10, 20, 30);
   ASSERT_EQ(start(FadeKind::OutToWhite, 300), FadeStart::Started);
   finish();
-  EXPECT_EQ(palette.liveTable()[30], 0xFFFFFFu);
+  EXPECT_EQ(palette.liveColours()[30], 0xFFFFFFu);
   context_.paletteAccess().setColourByte(30, 0x405060);  // 'PS' while faded out
-  EXPECT_EQ(palette.liveTable()[30], 0xFFFFFFu);
+  EXPECT_EQ(palette.liveColours()[30], 0xFFFFFFu);
   ASSERT_EQ(start(FadeKind::InFromWhite, 300), FadeStart::Started);
   finish();
-  EXPECT_EQ(palette.liveTable()[30], 0x605040u);
+  EXPECT_EQ(palette.liveColours()[30], 0x605040u);
   EXPECT_FALSE(palette.backMode());
   EXPECT_TRUE(context_.screen().shown());
 }
@@ -166,11 +166,11 @@ TEST_F(FadeTest, PaletteFadeInStartsFromBlack) {
   const uint32_t begin = clock_.ticks();
   ASSERT_EQ(start(FadeKind::InFromBlack, 1000), FadeStart::Started);
   sleepUntil(begin + 250);
-  const uint32_t red = palette.liveTable()[40] >> 16;
+  const uint32_t red = palette.liveColours()[40] >> 16;
   EXPECT_GE(red, 255u * 248 / 1000);
   EXPECT_LE(red, 255u * 252 / 1000);
   finish();
-  EXPECT_EQ(palette.liveTable()[40], 0xFFFFFFu);
+  EXPECT_EQ(palette.liveColours()[40], 0xFFFFFFu);
 }
 
 TEST_F(FadeTest, PatternFadeShowsItsPatternsAtQuarterIntervals) {
@@ -214,7 +214,7 @@ TEST_F(FadeTest, AStoppedFadeStillRunsItsFinalStep) {
   clock_.sleep(100);
   context_.fader().stopFade();
   EXPECT_TRUE(context_.fader().fadeFinished());
-  EXPECT_EQ(context_.palette().liveTable()[50], 0u);
+  EXPECT_EQ(context_.palette().liveColours()[50], 0u);
   EXPECT_FALSE(context_.screen().shown());
 }
 

@@ -20,7 +20,7 @@ TEST(PaletteStateTest, StartsWithTheStaticColoursAndBlack) {
   EXPECT_EQ(palette.getColour(-1), 0u);
   EXPECT_TRUE(palette.pending());
   // The live table is XRGB.
-  EXPECT_EQ(palette.liveTable()[1], 0x800000u);
+  EXPECT_EQ(palette.liveColours()[1], 0x800000u);
 }
 
 TEST(PaletteStateTest, StaticEntriesAreProtectedOnlyOnEightBitSurfacesWithoutAllowAll) {
