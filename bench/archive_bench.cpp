@@ -8,7 +8,7 @@
 
 #include "archive/archive_set.h"
 #include "archive/volume_format.h"
-#include "tests/archive/archive_test_platform.h"
+#include "tests/support/headless_platform.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class BenchVolumes {
     names[1] = path.string();
   }
 
-  vantor::testing::ArchiveTestPlatform env;
+  vantor::testing::HeadlessPlatform env;
   vantor::archive::VolumeNameTable names;
 };
 

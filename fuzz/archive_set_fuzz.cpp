@@ -9,7 +9,7 @@
 
 #include "archive/archive_set.h"
 #include "archive/volume_format.h"
-#include "tests/archive/archive_test_platform.h"
+#include "tests/support/headless_platform.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void writeVolume(const std::filesystem::path& path, const uint8_t* data, size_t 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static vantor::testing::ArchiveTestPlatform env;
+  static vantor::testing::HeadlessPlatform env;
   writeVolume(env.game() / "ADISK.QRC", data, size);
   writeVolume(env.game() / "BDISK.QRC", data, size);
 

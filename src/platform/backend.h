@@ -29,6 +29,7 @@ struct BackendOptions {
 struct BoxRecord {
   std::string caption;  // "" when the box had none
   std::string text;
+  BoxButtons buttons = BoxButtons::Ok;
   BoxAnswer answer = BoxAnswer::Ok;
 };
 

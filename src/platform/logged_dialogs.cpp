@@ -19,6 +19,7 @@ BoxAnswer LoggedDialogs::messageBox(const std::string& sjisText, const std::opti
   BoxRecord record;
   record.caption = sjisCaption ? codec_.toUtf8(*sjisCaption) : std::string();
   record.text = codec_.toUtf8(sjisText);
+  record.buttons = buttons;
   std::fprintf(stderr, "vantor36: [%s] %s\n", sjisCaption ? record.caption.c_str() : "Error", record.text.c_str());
   record.answer = inner_.messageBox(sjisText, sjisCaption, buttons);
   records_.push_back(record);

@@ -9,13 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_messages.h"
-#include "tests/archive/archive_test_platform.h"
+#include "tests/support/headless_platform.h"
 #include "tests/archive/volume_files.h"
 
 namespace vantor::archive {
 namespace {
 
-using testing::ArchiveTestPlatform;
 using testing::bytesOf;
 using testing::entry;
 
@@ -31,7 +30,16 @@ VolumeSet twoVolumes() {
 
 class ArchiveSetTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::writeVolumeFiles(env.game(), twoVolumes()); }
+  void SetUp() override { useScript(""); }
+  // A fresh platform whose message boxes the input script answers.
+  void useScript(const std::string& script) {
+    env_.reset();
+    env_.emplace(script);
+    testing::writeVolumeFiles(env().game(), twoVolumes());
+  }
+  testing::HeadlessPlatform& env() { return *env_; }
+  const testing::HeadlessPlatform& env() const { return *env_; }
+  std::string utf8(const char* sjis) { return env().codec().toUtf8(sjis); }
 
   VolumeNameTable names() const {
     VolumeNameTable table;
@@ -39,7 +47,7 @@ class ArchiveSetTest : public ::testing::Test {
     return table;
   }
   std::filesystem::path volumePath(int volume) const {
-    return env.game() / (std::string(1, volumeLetter(volume)) + "DISK.QRC");
+    return env().game() / (std::string(1, volumeLetter(volume)) + "DISK.QRC");
   }
   static std::string read(ArchiveSet& set, int32_t e) {
     const uint32_t size = set.entrySize(e);
@@ -52,14 +60,14 @@ class ArchiveSetTest : public ::testing::Test {
     return data ? std::string(reinterpret_cast<const char*>(data), size) : "<none>";
   }
 
-  ArchiveTestPlatform env;
+  std::optional<testing::HeadlessPlatform> env_;
 };
 
 TEST_F(ArchiveSetTest, OpenNeedsNamesAVolumeOneAndALimit) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   EXPECT_FALSE(set.open(VolumeNameTable{}, "SNR", kEntryLimit));
   VolumeNameTable missing = names();
-  missing[1] = (env.game() / "NONE.QRC").string();
+  missing[1] = (env().game() / "NONE.QRC").string();
   EXPECT_FALSE(set.open(missing, "SNR", kEntryLimit));
   EXPECT_FALSE(set.open(names(), "SNR", 0));
   EXPECT_FALSE(set.isOpen());
@@ -71,7 +79,7 @@ TEST_F(ArchiveSetTest, OpenNeedsNamesAVolumeOneAndALimit) {
 }
 
 TEST_F(ArchiveSetTest, ReadsEntriesOfBothVolumesPastTheirHeaders) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
   // Volume 2's entries reload the map from volume 2, then volume 1's again.
   EXPECT_EQ(read(set, 1), "first page");
@@ -83,7 +91,7 @@ TEST_F(ArchiveSetTest, ReadsEntriesOfBothVolumesPastTheirHeaders) {
 }
 
 TEST_F(ArchiveSetTest, NumbersOutsideTheRangeAreRefusedByEveryOperation) {
-  CachedArchiveSet set(env.platform(), 1 << 20);
+  CachedArchiveSet set(env().platform(), 1 << 20);
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   uint8_t byte = 0;
   for (int32_t e : {0, -1, 8192, 8193, INT32_MAX, INT32_MIN}) {
@@ -98,11 +106,11 @@ TEST_F(ArchiveSetTest, NumbersOutsideTheRangeAreRefusedByEveryOperation) {
     EXPECT_EQ(set.cachedSize(e), 0u);
   }
   EXPECT_EQ(set.cachedCount(), 0u);
-  EXPECT_TRUE(env.dialogs().shown.empty());
+  EXPECT_TRUE(env().boxes().empty());
 }
 
 TEST_F(ArchiveSetTest, AClosedSetRefusesEverything) {
-  CachedArchiveSet set(env.platform(), 1 << 20);
+  CachedArchiveSet set(env().platform(), 1 << 20);
   EXPECT_EQ(set.entrySize(1), 0u);
   EXPECT_EQ(set.fetch(1, true), nullptr);
   EXPECT_FALSE(set.stage(1));
@@ -110,7 +118,7 @@ TEST_F(ArchiveSetTest, AClosedSetRefusesEverything) {
 }
 
 TEST_F(ArchiveSetTest, AMissingEntryFetchesNoneAndLeavesTheCache) {
-  CachedArchiveSet set(env.platform(), 16);  // smaller than either entry
+  CachedArchiveSet set(env().platform(), 16);  // smaller than either entry
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   ASSERT_NE(set.fetch(1, true), nullptr);
   EXPECT_EQ(set.fetch(3, true), nullptr);
@@ -119,7 +127,7 @@ TEST_F(ArchiveSetTest, AMissingEntryFetchesNoneAndLeavesTheCache) {
 }
 
 TEST_F(ArchiveSetTest, AnEntryLargerThanTheBudgetEmptiesTheCache) {
-  CachedArchiveSet set(env.platform(), 100);
+  CachedArchiveSet set(env().platform(), 100);
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   ASSERT_NE(set.fetch(1, true), nullptr);
   ASSERT_NE(set.fetch(4, true), nullptr);
@@ -132,36 +140,36 @@ TEST_F(ArchiveSetTest, AnEntryLargerThanTheBudgetEmptiesTheCache) {
 }
 
 TEST_F(ArchiveSetTest, TheLeastRecentlyUsedEntryGoesFirst) {
-  CachedArchiveSet set(env.platform(), 30);  // room for two of the small entries
+  CachedArchiveSet set(env().platform(), 30);  // room for two of the small entries
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   ASSERT_NE(set.fetch(1, true), nullptr);  // 10 bytes
   ASSERT_NE(set.fetch(5, true), nullptr);  // 9 bytes
   ASSERT_NE(set.fetch(1, true), nullptr);  // 1 is now the most recent
-  const int opens = env.files().opens;
+  const int opens = env().files().opens;
   ASSERT_NE(set.fetch(4, true), nullptr);  // 13 bytes: 5 goes
-  EXPECT_GT(env.files().opens, opens);
+  EXPECT_GT(env().files().opens, opens);
   EXPECT_EQ(set.cachedCount(), 2u);
-  const int before = env.files().opens;
+  const int before = env().files().opens;
   ASSERT_NE(set.fetch(1, true), nullptr);
-  EXPECT_EQ(env.files().opens, before) << "1 stayed cached";
+  EXPECT_EQ(env().files().opens, before) << "1 stayed cached";
   ASSERT_NE(set.fetch(5, true), nullptr);
-  EXPECT_GT(env.files().opens, before) << "5 was read again";
+  EXPECT_GT(env().files().opens, before) << "5 was read again";
 }
 
 TEST_F(ArchiveSetTest, ARepeatedFetchReturnsTheSameDataWithoutTheFile) {
-  CachedArchiveSet set(env.platform(), 1 << 20);
+  CachedArchiveSet set(env().platform(), 1 << 20);
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   const uint8_t* first = set.fetch(4, true);
   ASSERT_NE(first, nullptr);
   std::filesystem::remove(volumePath(2));
-  const int opens = env.files().opens;
+  const int opens = env().files().opens;
   EXPECT_EQ(set.fetch(4, true), first);
   EXPECT_EQ(set.cachedSize(4), 13u);
-  EXPECT_EQ(env.files().opens, opens);
+  EXPECT_EQ(env().files().opens, opens);
 }
 
 TEST_F(ArchiveSetTest, AFetchWithoutEvictionKeepsTheFirstDataValid) {
-  CachedArchiveSet set(env.platform(), 12);
+  CachedArchiveSet set(env().platform(), 12);
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   const uint8_t* first = set.fetch(1, true);
   ASSERT_NE(first, nullptr);
@@ -175,13 +183,13 @@ TEST_F(ArchiveSetTest, AFetchWithoutEvictionKeepsTheFirstDataValid) {
 }
 
 TEST_F(ArchiveSetTest, AStagedEntryIsReadFromItsPrivateCopy) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "CG", kEntryLimit));
   EXPECT_EQ(set.stagingFolder(), "") << "made only when needed";
   ASSERT_TRUE(set.stage(4));
   EXPECT_TRUE(set.isStaged(4));
   const std::filesystem::path folder = set.stagingFolder();
-  EXPECT_EQ(folder.parent_path(), env.temp());
+  EXPECT_EQ(folder.parent_path(), env().temp());
   EXPECT_EQ(folder.filename().string().rfind("QuillVantor_CG.", 0), 0u) << folder;
   struct stat info {};
   ASSERT_EQ(::stat(folder.c_str(), &info), 0);
@@ -195,7 +203,7 @@ TEST_F(ArchiveSetTest, AStagedEntryIsReadFromItsPrivateCopy) {
 }
 
 TEST_F(ArchiveSetTest, AStagedEntryWhoseCopyIsGoneIsReadFromTheVolume) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "CG", kEntryLimit));
   ASSERT_TRUE(set.stage(1));
   std::filesystem::remove(std::filesystem::path(set.stagingFolder()) / "temp1.qtm");
@@ -204,7 +212,7 @@ TEST_F(ArchiveSetTest, AStagedEntryWhoseCopyIsGoneIsReadFromTheVolume) {
 }
 
 TEST_F(ArchiveSetTest, AResidentEntryIsReadFromMemoryWhenEverythingIsGone) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "MIDIStream", kEntryLimit));
   ASSERT_TRUE(set.stage(5));
   ASSERT_TRUE(set.preload(5));
@@ -215,18 +223,18 @@ TEST_F(ArchiveSetTest, AResidentEntryIsReadFromMemoryWhenEverythingIsGone) {
 }
 
 TEST_F(ArchiveSetTest, StagingTwiceWritesOnceAndUnstagingNothingTouchesNothing) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "Wave", kEntryLimit));
   EXPECT_TRUE(set.unstage(1));
-  EXPECT_EQ(env.files().removes, 0);
-  EXPECT_EQ(env.files().tempDirectories, 0);
+  EXPECT_EQ(env().files().removes, 0);
+  EXPECT_EQ(env().files().tempDirectories, 0);
 
   ASSERT_TRUE(set.stage(1));
   const auto copy = std::filesystem::path(set.stagingFolder()) / "temp1.qtm";
   testing::writeFile(copy, bytesOf("changed!!!"));
   ASSERT_TRUE(set.stage(1));
   EXPECT_EQ(testing::readFile(copy), bytesOf("changed!!!")) << "not written again";
-  EXPECT_EQ(env.files().tempDirectories, 1);
+  EXPECT_EQ(env().files().tempDirectories, 1);
 
   EXPECT_TRUE(set.unstage(1));
   EXPECT_FALSE(set.isStaged(1));
@@ -234,10 +242,10 @@ TEST_F(ArchiveSetTest, StagingTwiceWritesOnceAndUnstagingNothingTouchesNothing) 
 }
 
 TEST_F(ArchiveSetTest, AFailedUnstageKeepsTheCopy) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
   ASSERT_TRUE(set.stage(2));
-  env.files().failRemoves = 1;
+  env().files().failRemoves = 1;
   EXPECT_FALSE(set.unstage(2));
   EXPECT_TRUE(set.isStaged(2));
   EXPECT_EQ(read(set, 2), kLong);
@@ -245,72 +253,73 @@ TEST_F(ArchiveSetTest, AFailedUnstageKeepsTheCopy) {
 
 struct RetryCase {
   const char* name;
-  int failures;  // removals that fail before one succeeds
-  std::vector<platform::BoxAnswer> answers;
+  int failures;        // removals that fail before one succeeds
+  const char* script;  // the answers to the questions
   bool result;
   size_t boxes;
 };
 
-class UnstageRetryTest : public ArchiveSetTest, public ::testing::WithParamInterface<RetryCase> {};
+class UnstageRetryTest : public ArchiveSetTest, public ::testing::WithParamInterface<RetryCase> {
+ protected:
+  void SetUp() override { useScript(GetParam().script); }
+};
 
 TEST_P(UnstageRetryTest, AsksAfterEveryThreeFailures) {
   const RetryCase& c = GetParam();
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
   ASSERT_TRUE(set.stage(1));
-  env.files().failRemoves = c.failures;
-  env.dialogs().answers.assign(c.answers.begin(), c.answers.end());
+  env().files().failRemoves = c.failures;
   EXPECT_EQ(set.unstageWithRetry(1), c.result);
-  ASSERT_EQ(env.dialogs().shown.size(), c.boxes);
-  for (const auto& box : env.dialogs().shown) {
-    EXPECT_EQ(box.text, kUnstageFailedQuestion);
-    EXPECT_EQ(box.caption, std::optional<std::string>("Error"));
+  ASSERT_EQ(env().boxes().size(), c.boxes);
+  for (const auto& box : env().boxes()) {
+    EXPECT_EQ(box.text, utf8(kUnstageFailedQuestion));
+    EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.buttons, platform::BoxButtons::YesNo);
   }
-  env.files().failRemoves = 0;
+  env().files().failRemoves = 0;
 }
 
-using platform::BoxAnswer;
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnstageRetryTest,
-    ::testing::Values(RetryCase{"SecondAttempt", 2, {}, true, 0}, RetryCase{"ThreeFailuresThenNo", 3, {BoxAnswer::No}, false, 1},
-                      RetryCase{"YesThenFourthAttempt", 3, {BoxAnswer::Yes}, true, 1},
-                      RetryCase{"YesYesThenSeventh", 6, {BoxAnswer::Yes, BoxAnswer::Yes}, true, 2},
-                      RetryCase{"YesThenNo", 100, {BoxAnswer::Yes, BoxAnswer::No}, false, 2}),
+    ::testing::Values(RetryCase{"SecondAttempt", 2, "", true, 0}, RetryCase{"ThreeFailuresThenNo", 3, "answer no\n", false, 1},
+                      RetryCase{"YesThenFourthAttempt", 3, "answer yes\n", true, 1},
+                      RetryCase{"YesYesThenSeventh", 6, "answer yes\nanswer yes\n", true, 2},
+                      RetryCase{"YesThenNo", 100, "answer yes\nanswer no\n", false, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveSetTest, StageAndPreloadAskTheirOwnQuestions) {
-  ArchiveSet set(env.platform());
+  useScript("answer yes\nanswer no\n");
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
-  env.dialogs().answers = {BoxAnswer::Yes, BoxAnswer::No};
   EXPECT_FALSE(set.stageWithRetry(3));
   EXPECT_FALSE(set.preloadWithRetry(3));
-  ASSERT_EQ(env.dialogs().shown.size(), 3u);
-  EXPECT_EQ(env.dialogs().shown[0].text, kStageFailedQuestion);
-  EXPECT_EQ(env.dialogs().shown[1].text, kStageFailedQuestion);
-  EXPECT_EQ(env.dialogs().shown[2].text, kPreloadFailedQuestion);
+  ASSERT_EQ(env().boxes().size(), 3u);
+  EXPECT_EQ(env().boxes()[0].text, utf8(kStageFailedQuestion));
+  EXPECT_EQ(env().boxes()[1].text, utf8(kStageFailedQuestion));
+  EXPECT_EQ(env().boxes()[2].text, utf8(kPreloadFailedQuestion));
   EXPECT_TRUE(set.stageWithRetry(4));
   EXPECT_TRUE(set.preloadWithRetry(4));
-  EXPECT_EQ(env.dialogs().shown.size(), 3u);
+  EXPECT_EQ(env().boxes().size(), 3u);
 }
 
 TEST_F(ArchiveSetTest, UnstageWithRetryCountsAnOutOfRangeNumberAsAFailure) {
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
   EXPECT_FALSE(set.unstageWithRetry(-5));
-  EXPECT_EQ(env.dialogs().shown.size(), 1u);
+  EXPECT_EQ(env().boxes().size(), 1u);
 }
 
 TEST_F(ArchiveSetTest, CloseAsksForACopyItCannotDeleteAndGoesOn) {
-  ArchiveSet set(env.platform());
+  useScript("answer no\n");
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
   ASSERT_TRUE(set.stage(1));
   ASSERT_TRUE(set.stage(2));
   const std::filesystem::path folder = set.stagingFolder();
-  env.files().failRemoves = 3;  // entry 1's three attempts
-  env.dialogs().answers = {BoxAnswer::No};
+  env().files().failRemoves = 3;  // entry 1's three attempts
   set.close();
-  EXPECT_EQ(env.dialogs().shown.size(), 1u);
+  EXPECT_EQ(env().boxes().size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(folder / "temp1.qtm")) << "No leaves the file";
   EXPECT_FALSE(std::filesystem::exists(folder / "temp2.qtm"));
   EXPECT_FALSE(set.isOpen());
@@ -324,7 +333,7 @@ TEST_F(ArchiveSetTest, AnEntryOfAnotherVolumeTakesItsRecordFromThatVolumesMap) {
   ASSERT_EQ(volumes[0][record], 2);
   volumes[0][record + 1] = 77;
   testing::writeFile(volumePath(1), volumes[0]);
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
   EXPECT_EQ(read(set, 4), "second volume");
   EXPECT_EQ(read(set, 1), "first page");
@@ -387,7 +396,7 @@ TEST_P(CorruptVolumeTest, TheDamagedEntryFailsAndTheOthersStillRead) {
   if (c.cutAfter) bytes.resize(at + *c.cutAfter);
   testing::writeFile(volumePath(1), bytes);
 
-  CachedArchiveSet set(env.platform(), 1 << 20);
+  CachedArchiveSet set(env().platform(), 1 << 20);
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   EXPECT_EQ(set.entrySize(c.damaged), 0u);
   EXPECT_EQ(set.fetch(c.damaged, true), nullptr);
@@ -404,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptVolumeTest, ::testing::ValuesIn(kCorrupti
 TEST_F(ArchiveSetTest, TheMapBeforeTheEntriesReadsAsWell) {
   auto volumes = testing::volumeBytes(twoVolumes());
   for (int v = 1; v <= 2; ++v) testing::writeFile(volumePath(v), testing::withMapFirst(volumes[v - 1]));
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
   EXPECT_EQ(read(set, 5), "far entry");
   EXPECT_EQ(read(set, 2), kLong);
@@ -423,7 +432,7 @@ TEST_F(ArchiveSetTest, NumbersAboveTheHighestEntryFindNothing) {
   testing::writeFile(volumePath(1), volumes[0]);
   std::filesystem::remove(volumePath(2));
 
-  CachedArchiveSet set(env.platform(), 1 << 20);
+  CachedArchiveSet set(env().platform(), 1 << 20);
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   EXPECT_EQ(text(set.fetch(2, true), 3), "two");
   int found = 0;
@@ -435,14 +444,14 @@ TEST_F(ArchiveSetTest, NumbersAboveTheHighestEntryFindNothing) {
 
   // The fixture does what it says: with the map first, entry 1's bytes are read as records.
   testing::writeFile(volumePath(1), testing::withMapFirst(volumes[0]));
-  CachedArchiveSet mapFirst(env.platform(), 1 << 20);
+  CachedArchiveSet mapFirst(env().platform(), 1 << 20);
   ASSERT_TRUE(mapFirst.open(names(), "SNR", kEntryLimit));
   EXPECT_EQ(mapFirst.entrySize(200), records.size());
 }
 
 TEST_F(ArchiveSetTest, AVolumeTooShortForPointerZeroCannotOpen) {
   testing::writeFile(volumePath(1), {1, 0});
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   EXPECT_FALSE(set.open(names(), "SNR", kEntryLimit));
 }
 
@@ -450,15 +459,15 @@ TEST_F(ArchiveSetTest, ALinkMapBeyondTheFileMeansNoEntries) {
   auto volumes = testing::volumeBytes(twoVolumes());
   volumes[0][0] = 0xF0;  // map at sector 0xF0, past the end
   testing::writeFile(volumePath(1), volumes[0]);
-  ArchiveSet set(env.platform());
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   EXPECT_EQ(set.entrySize(1), 0u);
   EXPECT_EQ(set.entrySize(4), 0u);
 }
 
 TEST_F(ArchiveSetTest, VolumeNamesAreMatchedIgnoringCase) {
-  std::filesystem::rename(volumePath(1), env.game() / "adisk.qrc");
-  ArchiveSet set(env.platform());
+  std::filesystem::rename(volumePath(1), env().game() / "adisk.qrc");
+  ArchiveSet set(env().platform());
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
   EXPECT_EQ(read(set, 1), "first page");
 }

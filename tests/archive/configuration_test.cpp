@@ -2,13 +2,62 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <variant>
+
 #include "platform/posix/registry_file.h"
-#include "tests/archive/archive_test_platform.h"
+#include "tests/support/headless_platform.h"
 
 namespace vantor::archive {
 namespace {
 
-using Store = testing::MemoryConfigStore;
+// A store whose contents the tests can look into and whose keys can be
+// made to fail to open; names compare exactly (the tests use one spelling).
+class Store final : public platform::ConfigStore {
+ public:
+  using Value = std::variant<uint32_t, std::string, std::vector<uint8_t>>;
+
+  bool openKey(const std::string& key, bool* existed) override {
+    if (failOpen) return false;
+    if (existed) *existed = keys.count(key) > 0;
+    keys[key];
+    return true;
+  }
+  std::optional<uint32_t> readNumber(const std::string& key, const std::string& name) override {
+    return read<uint32_t>(key, name);
+  }
+  std::optional<std::string> readString(const std::string& key, const std::string& name) override {
+    return read<std::string>(key, name);
+  }
+  std::optional<std::vector<uint8_t>> readBytes(const std::string& key, const std::string& name) override {
+    return read<std::vector<uint8_t>>(key, name);
+  }
+  bool writeNumber(const std::string& key, const std::string& name, uint32_t value) override {
+    keys[key][name] = value;
+    return true;
+  }
+  bool writeString(const std::string& key, const std::string& name, const std::string& value) override {
+    keys[key][name] = value;
+    return true;
+  }
+  bool writeBytes(const std::string& key, const std::string& name, const std::vector<uint8_t>& value) override {
+    keys[key][name] = value;
+    return true;
+  }
+
+  std::map<std::string, std::map<std::string, Value>> keys;
+  bool failOpen = false;
+
+ private:
+  template <typename T>
+  std::optional<T> read(const std::string& key, const std::string& name) {
+    auto k = keys.find(key);
+    if (k == keys.end()) return std::nullopt;
+    auto v = k->second.find(name);
+    if (v == k->second.end() || !std::holds_alternative<T>(v->second)) return std::nullopt;
+    return std::get<T>(v->second);
+  }
+};
 
 TEST(ConfigurationTest, WithNoDataEverythingHasItsDefault) {
   Store store;
@@ -37,13 +86,9 @@ TEST(ConfigurationTest, TheFullScreenFlagIsOneOrNot) {
 }
 
 TEST(ConfigurationTest, TheFullScreenFlagSurvivesTheRegistryFile) {
-  testing::ScratchDirectory dir;
-  platform::IconvCodec codec;
-  {
-    platform::RegistryFile file(dir.path().string(), codec);
-    EXPECT_TRUE(Configuration(file).writeFullScreenFlag(true));
-  }
-  platform::RegistryFile again(dir.path().string(), codec);
+  testing::HeadlessPlatform env;
+  EXPECT_TRUE(Configuration(env.config()).writeFullScreenFlag(true));
+  platform::RegistryFile again(env.configDir().string(), env.codec());
   EXPECT_EQ(Configuration(again).readFullScreenFlag(), std::optional<bool>(true));
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/archive/archive_test_platform.h"
+#include "tests/support/headless_platform.h"
 #include "tests/archive/volume_files.h"
 #include "tools/verbs.h"
 
@@ -31,10 +31,10 @@ class QrcToolTest : public ::testing::Test {
     std::filesystem::create_directories(dir() / "in");
     testing::writeVolumeFiles(dir() / "in", set);
   }
-  std::filesystem::path dir() const { return scratch.path(); }
+  std::filesystem::path dir() const { return env.temp(); }
   std::string volume(char letter) const { return (dir() / "in" / (std::string(1, letter) + "DISK.QRC")).string(); }
 
-  testing::ScratchDirectory scratch;
+  testing::HeadlessPlatform env;
 };
 
 TEST_F(QrcToolTest, ListShowsEveryEntry) {
