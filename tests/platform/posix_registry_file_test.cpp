@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/posix/codec.h"
+#include "platform/posix/registry_format.h"
 #include "tests/support/run_program.h"
 
 namespace vantor::platform {
@@ -136,6 +139,110 @@ TEST_F(RegistryFileTest, MissingFileMeansNoData) {
   RegistryFile registry(temp / "nowhere", codec);
   EXPECT_EQ(registry.readNumber(kKey, kFullScreen), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(temp / "nowhere"));
+}
+
+}  // namespace
+}  // namespace vantor::platform
+
+namespace vantor::platform {
+namespace {
+
+// Names and strings with bytes the file cannot hold as they are.
+TEST_F(RegistryFileTest, EveryByteSurvivesAReload) {
+  const std::string key = kKey + "\\line\nbreak\r\t%25" + std::string("\0", 1) + "\x7f";
+  const std::string name = std::string("a\nb\rc\td\x01\x1f\x7f", 9) + std::string("\0", 1);
+  const std::string text = "first line\nsecond line\r\n\ttabbed \\ \"quoted\"";
+  // Two codes of one character: 0xED40 and 0xFA5C both read as U+7E8A.
+  const std::string twins = "\xED\x40\xFA\x5C\x87\x90\x81\xE0";
+  {
+    RegistryFile registry(dir, codec);
+    ASSERT_TRUE(registry.writeString(key, name, text));
+    ASSERT_TRUE(registry.writeString(kKey, twins, twins));
+    ASSERT_TRUE(registry.writeNumber(kKey, "after", 7));
+  }
+  const std::string file = readFile(dir + "/registry.reg");
+  EXPECT_EQ(file.find('\r'), std::string::npos) << file;
+  EXPECT_EQ(file.find('\t'), std::string::npos) << file;
+  RegistryFile again(dir, codec);
+  EXPECT_EQ(again.readString(key, name), text);
+  EXPECT_EQ(again.readString(kKey, twins), twins);
+  EXPECT_EQ(again.readNumber(kKey, "after"), 7u);
+}
+
+TEST(RegistryFormatTest, ReadingWhatWasWrittenGivesTheSameKeys) {
+  IconvCodec codec;
+  const std::string texts[] = {
+      "REGEDIT4\n[HKEY_CURRENT_USER\\A%0aB]\n\"x\\x0ay\"=\"\\x0d\\x09\\x00\"\n",
+      "[HKEY_CURRENT_USER\\k]\n\"\\xed\\x40\"=\"\\xfa\\x5c\\xed\"\n\"h\"=hex:01,\\\n 02,\\\n 03\n",
+      "[hkey_current_user\\K]\n\"N\"=dword:1\n[HKEY_CURRENT_USER\\k]\n\"n\"=dword:2\n\"\"=\"\"\n",
+      "[HKEY_CURRENT_USER\\100%25\\]]\n\"\\\\\"=\"\\\"\"\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const RegistryKeys first = parseRegistry(text, codec);
+    EXPECT_FALSE(first.empty());
+    const std::string written = formatRegistry(first, codec);
+    const RegistryKeys second = parseRegistry(written, codec);
+    EXPECT_EQ(second, first) << written;
+    EXPECT_EQ(formatRegistry(second, codec), written);
+  }
+  const RegistryKeys wrapped = parseRegistry(texts[1], codec);
+  EXPECT_EQ(std::get<std::vector<uint8_t>>(wrapped.at("k").values.at("h").data), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(RegistryFileTest, TemporaryFilesOfAKilledWriterAreRemoved) {
+  std::filesystem::create_directories(dir);
+  for (const char* name : {".registry.reg.Ab3xYz", ".registry.reg.000000", ".registry.reg.tmp", "notes.txt",
+                           ".registry.reg.Ab3xYz7"}) {
+    std::ofstream(dir + "/" + name) << "left";
+  }
+  RegistryFile registry(dir, codec);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".registry.reg.Ab3xYz7", ".registry.reg.tmp", "notes.txt"}));
+}
+
+// What is not a regular file of at most 16 MiB is not read and not
+// written: the run has the defaults.
+TEST_F(RegistryFileTest, OnlyARegularFileOfAtMost16MiBIsRead) {
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/registry.reg";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<bool()> untouched;
+  };
+  const std::string big = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Quillmark\\Vantor35]\n\"n\"=dword:00000005\n" +
+                          std::string(RegistryFile::kMaxFileBytes, ';');
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       [&] { return std::filesystem::is_fifo(path); }},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       [&] { return std::filesystem::is_symlink(path); }},
+      {"a directory", [&] { std::filesystem::create_directory(path); },
+       [&] { return std::filesystem::is_directory(path); }},
+      {"larger than 16 MiB", [&] { std::ofstream(path, std::ios::binary) << big; },
+       [&] { return std::filesystem::file_size(path) == big.size(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    c.make();
+    ::testing::internal::CaptureStderr();
+    RegistryFile registry(dir, codec);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("defaults"), std::string::npos);
+    EXPECT_FALSE(registry.writesFile());
+    EXPECT_EQ(registry.readNumber(kKey, "n"), std::nullopt);
+    EXPECT_TRUE(registry.writeNumber(kKey, "n", 9));
+    EXPECT_EQ(registry.readNumber(kKey, "n"), 9u) << "kept for the run";
+    EXPECT_TRUE(c.untouched());
+  }
+  std::filesystem::remove_all(path);
+  std::ofstream(path, std::ios::binary) << big.substr(0, static_cast<size_t>(RegistryFile::kMaxFileBytes));
+  RegistryFile justRight(dir, codec);
+  EXPECT_TRUE(justRight.writesFile());
+  EXPECT_EQ(justRight.readNumber(kKey, "n"), 5u);
 }
 
 }  // namespace
