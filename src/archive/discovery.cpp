@@ -9,14 +9,15 @@ constexpr std::string_view kOneLetterProbe = "ADISK.QRC";
 constexpr std::string_view kArchiveExtension = ".QRC";
 constexpr size_t kPrefixedTail = 6;  // kind letter, volume letter, ".QRC"
 
-// The key name of a "-R=KEY" (or "/r=KEY") switch.
-std::optional<std::string> configurationKey(const std::string& commandLine) {
-  size_t at = commandLine.find('-');
-  if (at == std::string::npos) at = commandLine.find('/');
-  if (at == std::string::npos || at + 3 >= commandLine.size()) return std::nullopt;
-  const char r = commandLine[at + 1];
-  if ((r != 'R' && r != 'r') || commandLine[at + 2] != '=') return std::nullopt;
-  return commandLine.substr(at + 3);
+// The key name of a "-R=KEY" (or "/r=KEY") switch. It is a switch only at
+// the very start of the command line (a folder such as "my-R=game" stays a
+// folder), and a command line that names an existing directory is always
+// that directory (a folder may be called "-R=x"; "/R=x" may be a path).
+std::optional<std::string> configurationKey(const std::string& commandLine, platform::Files& files) {
+  if (commandLine.size() < 4 || (commandLine[0] != '-' && commandLine[0] != '/')) return std::nullopt;
+  if ((commandLine[1] != 'R' && commandLine[1] != 'r') || commandLine[2] != '=') return std::nullopt;
+  if (files.isDirectory(commandLine)) return std::nullopt;
+  return commandLine.substr(3);
 }
 
 bool endsWithIgnoringCase(std::string_view name, std::string_view tail) {
@@ -45,12 +46,12 @@ void fillNames(VolumeNames& names, std::string_view prefix, bool prefixed) {
 bool discoverVolumeNames(const std::string& commandLine, platform::Platform& platform,
                          Configuration& configuration, VolumeNames& names) {
   names = VolumeNames{};
-  if (auto key = configurationKey(commandLine)) {
+  platform::Files& files = platform.files;
+  if (auto key = configurationKey(commandLine, files)) {
     configuration.readVolumeNames(*key, names);
     return true;
   }
 
-  platform::Files& files = platform.files;
   if (!commandLine.empty() && !files.changeDirectory(commandLine)) {
     // The box shows the path as given; a native (UTF-8) path is shown in
     // its Shift-JIS form when it has one.

@@ -11,7 +11,8 @@
 namespace vantor::archive {
 
 // `commandLine` is the engine's command line: the game directory or
-// "-R=KEY" (Shift-JIS bytes, or a native path as given). Returns whether
+// "-R=KEY" at its start (Shift-JIS bytes, or a native path as given); an
+// existing directory is always the game directory. Returns whether
 // discovery succeeded; `names` is filled either way (empty names on
 // failure). May change the current directory and show a message box.
 bool discoverVolumeNames(const std::string& commandLine, platform::Platform& platform,

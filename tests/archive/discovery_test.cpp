@@ -63,19 +63,22 @@ TEST_F(DiscoveryTest, TheSwitchReadsTheGameKeyWithoutChangingDirectory) {
   EXPECT_NE(registry().find(section("MyGame")), std::string::npos);
 }
 
-TEST_F(DiscoveryTest, TheSwitchIsTheFirstDashOrElseTheFirstSlash) {
+TEST_F(DiscoveryTest, TheSwitchIsOnlyAtTheStartAndNeverAnExistingDirectory) {
   struct Case {
     const char* commandLine;
     const char* key;  // nullptr: directory mode
   };
   const Case cases[] = {
-      {"-R=MyGame", "MyGame"},   {"/r=My Game", "My Game"}, {"xx/R=k-1", nullptr},  // the '-' comes first
-      {"-R=", nullptr},          {"-Q=k", nullptr},         {"a/b/R=k", nullptr},
-      {"go -r=k", "k"},          {"/R==", "="},
+      {"-R=MyGame", "MyGame"}, {"/r=My Game", "My Game"}, {"/R==", "="},
+      {"-R=", nullptr},        {"-Q=k", nullptr},         {"a/b/R=k", nullptr},
+      {"xx/R=k-1", nullptr},   {"go -r=k", nullptr},      {"my-R=game", nullptr},
+      {"-R=folder", nullptr},  // a directory of that name exists
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commandLine);
     fresh();
+    std::filesystem::create_directories(env().temp() / "-R=folder");
+    std::filesystem::current_path(env().temp());
     discover(c.commandLine);
     if (c.key) {
       EXPECT_NE(registry().find(section(c.key)), std::string::npos) << registry();
@@ -84,6 +87,11 @@ TEST_F(DiscoveryTest, TheSwitchIsTheFirstDashOrElseTheFirstSlash) {
     }
     std::filesystem::current_path(start_);
   }
+  fresh();
+  std::filesystem::create_directories(env().temp() / "-R=folder");
+  std::filesystem::current_path(env().temp());
+  discover("-R=folder");
+  EXPECT_EQ(cwd(), env().temp() / "-R=folder") << "the directory became current";
 }
 
 TEST_F(DiscoveryTest, OneLetterNamesWhenADiskIsThere) {
