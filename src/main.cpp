@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/config_folder.h"
 #include "platform/png_file.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixel
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: from here on a signal ends the run cleanly, at any moment.
+  vantor::platform::installSignalHandling();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<RunOptions> parsed = vantor::core::parseRunOptions(args, error);

@@ -9,7 +9,7 @@ enum class EventType : uint8_t {
   None,
   Close,        // the close box (or the window manager's close request)
   Quit,         // the quit message: posted after the window is destroyed
-  Signal,       // SIGINT or SIGTERM: end the run now, cleanly
+  Signal,       // SIGINT, SIGTERM or SIGHUP: end the run now, cleanly
   Activate,     // `flag`: window became active (true) or inactive
   Resized,      // client size is now x × y (window pixels, unscaled game size)
   Minimized,

@@ -158,6 +158,40 @@ TEST(HeadlessRunTest, SignalEndsTheRunCleanly) {
   EXPECT_GT((*state)["steps"].integer(), 0);
 }
 
+// A signal that comes before the engine has read its configuration: the
+// child starts with it pending (blocked until the program's handling is in
+// place), which is the earliest moment one can come.
+TEST(HeadlessRunTest, ASignalDuringStartUpEndsTheRunCleanly) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir work;
+    std::string game = buildGame(work, "page 1\nidle:\n    @ idle\n");
+    std::vector<std::string> args = {"--headless", "--config-dir", (work / "config").string(), "--state-out",
+                                     (work / "state.json").string(), "--max-steps", "100000", game};
+    std::string program = VANTOR_BINARY;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, signal);
+      ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+      ::raise(signal);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto state = parseJson(readFile(work / "state.json"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ((*state)["reason"].string, "signal");
+  }
+}
+
 TEST(HeadlessRunTest, ScreenshotIsABlackImageBeforeAnyScreen) {
   TempDir work;
   std::string game = buildGame(work, "page 1\n    O\n");

@@ -1,5 +1,7 @@
 #include "platform/headless/backend.h"
 
+#include "platform/signals.h"
+
 namespace vantor::platform {
 
 std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& options, std::string& error) {
@@ -42,9 +44,9 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
     sync = b.threadSync_.get();
   }
 
-  b.signals_ = std::make_unique<SignalWatch>();
+  installSignalHandling();  // main has done it already; tests and tools may not have
   VirtualClock* virtualClock = b.virtualClock_.get();
-  b.events_ = std::make_unique<HeadlessEvents>(*clock, b.signals_.get(), [virtualClock] {
+  b.events_ = std::make_unique<HeadlessEvents>(*clock, [virtualClock] {
     return virtualClock && virtualClock->deadlocked();
   });
   HeadlessEvents* events = b.events_.get();

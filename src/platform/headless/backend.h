@@ -17,7 +17,6 @@
 #include "platform/headless/input.h"
 #include "platform/headless/process.h"
 #include "platform/headless/script.h"
-#include "platform/headless/signal_watch.h"
 #include "platform/headless/window.h"
 #include "platform/logged_dialogs.h"
 #include "platform/posix/codec.h"
@@ -63,7 +62,6 @@ class HeadlessBackend final : public Backend {
   std::unique_ptr<RealClock> realClock_;
   std::unique_ptr<ThreadSync> threadSync_;
   HeadlessInput input_;
-  std::unique_ptr<SignalWatch> signals_;
   std::unique_ptr<HeadlessEvents> events_;
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<HeadlessWindow> window_;

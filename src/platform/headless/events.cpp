@@ -1,9 +1,11 @@
 #include "platform/headless/events.h"
 
+#include "platform/signals.h"
+
 namespace vantor::platform {
 
-HeadlessEvents::HeadlessEvents(Clock& clock, SignalWatch* signals, std::function<bool()> deadlocked)
-    : clock_(clock), signals_(signals), deadlocked_(std::move(deadlocked)) {}
+HeadlessEvents::HeadlessEvents(Clock& clock, std::function<bool()> deadlocked)
+    : clock_(clock), deadlocked_(std::move(deadlocked)) {}
 
 void HeadlessEvents::post(const Event& event) {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -12,7 +14,7 @@ void HeadlessEvents::post(const Event& event) {
 }
 
 bool HeadlessEvents::poll(Event& out) {
-  const bool signalled = signals_ && signals_->takeSignal();
+  const bool signalled = takeSignal();
   // A deadlock of the engine threads is looked for every 64th pump; the
   // signal flag at every one.
   const bool stuck = !deadlockReported_ && (++pumps_ & 63) == 0 && deadlocked_ && deadlocked_();

@@ -13,15 +13,14 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/headless/script.h"
-#include "platform/headless/signal_watch.h"
 
 namespace vantor::platform {
 
 class HeadlessEvents final : public EventPump {
  public:
   // `deadlocked` (may be empty) tells whether the virtual clock found every
-  // thread stuck; `signals` may be null.
-  HeadlessEvents(Clock& clock, SignalWatch* signals, std::function<bool()> deadlocked);
+  // thread stuck. Signals come through platform/signals.h.
+  HeadlessEvents(Clock& clock, std::function<bool()> deadlocked);
   void setScript(ScriptPlayer* script) { script_ = script; }
 
   bool poll(Event& out) override;
@@ -39,7 +38,6 @@ class HeadlessEvents final : public EventPump {
 
  private:
   Clock& clock_;
-  SignalWatch* signals_;
   std::function<bool()> deadlocked_;
   uint32_t pumps_ = 0;
   ScriptPlayer* script_ = nullptr;

@@ -17,7 +17,7 @@
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/input.h"
-#include "platform/sdl/signals.h"
+#include "platform/signals.h"
 #include "platform/sdl/window.h"
 
 namespace vantor::platform {
@@ -34,7 +34,9 @@ class SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 
   bool start(std::string& error) {
-    // SIGINT and SIGTERM are ours (they end the run, not ask to quit).
+    // SIGINT, SIGTERM and SIGHUP are ours (platform/signals.h: they end the
+    // run, not ask to quit); main has installed them, tests may not have.
+    installSignalHandling();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Closing the window is the close box (Close), never a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -75,7 +77,6 @@ class SdlBackend final : public Backend {
 
  private:
   std::unique_ptr<SdlSession> session_;  // first in, last out
-  SignalTrap signals_;
   RealClock clock_;
   ThreadSync sync_;
   IconvCodec codec_;

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "platform/freetype/font_lookup.h"
-#include "platform/sdl/signals.h"
+#include "platform/signals.h"
 
 namespace vantor::platform {
 namespace {
@@ -219,7 +219,7 @@ BoxAnswer SdlDialogs::runModal(SDL_Window* window, SDL_Renderer* renderer, bool 
       if (!answer) got = SDL_PollEvent(&event) != 0;
     }
     // A signal ends the run: let the pump see it.
-    if (!answer && SignalTrap::pending()) answer = cancelAnswer(box.buttons);
+    if (!answer && signalPending()) answer = cancelAnswer(box.buttons);
   }
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();

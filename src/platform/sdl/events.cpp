@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/signals.h"
+#include "platform/signals.h"
 
 namespace vantor::platform {
 namespace {
@@ -68,7 +68,7 @@ void SdlEventPump::lookAfter(const SDL_Event* first) {
     for (int i = 0; i < count; ++i) accept(events[i]);
     if (count < 32) break;
   }
-  if (SignalTrap::take()) push(EventType::Signal);
+  if (takeSignal()) push(EventType::Signal);
   if (quitPosted_.exchange(false, std::memory_order_acq_rel)) push(EventType::Quit);
   window_.presentIfNeeded(clock_.ticks());
 }

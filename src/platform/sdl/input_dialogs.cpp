@@ -14,7 +14,7 @@
 
 #include "platform/number_entry.h"
 #include "platform/sdl/dialogs.h"
-#include "platform/sdl/signals.h"
+#include "platform/signals.h"
 #include "platform/text_entry.h"
 
 namespace vantor::platform {
@@ -142,7 +142,7 @@ InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
       }
       if (!entry.done) got = SDL_PollEvent(&event) != 0;
     }
-    if (!entry.done && SignalTrap::pending()) entry.done = true;
+    if (!entry.done && signalPending()) entry.done = true;
   }
   SDL_StopTextInput();
   ImGui_ImplSDLRenderer_Shutdown();
