@@ -1,9 +1,9 @@
 // vantor36: runs a game from its directory (or from the volumes named by a
 // configuration key), in a window or headless.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -57,11 +57,20 @@ bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixel
   return vantor::platform::writeRgbPng(path, size.width, size.height, rgb);
 }
 
-}  // namespace
+// The last resort, for what could not be handled where it happened (an
+// allocation that failed, say): the end state says so, with as little
+// memory as can be.
+void writeInternalErrorState(const std::string& path) {
+  if (path.empty()) return;
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fputs("{\"reason\":\"internal-error\",\"steps\":0,\"time_ms\":0,\"message_boxes\":[]}\n", file);
+    std::fclose(file);
+  }
+}
 
-int main(int argc, char** argv) {
-  // First of all: from here on a signal ends the run cleanly, at any moment.
-  vantor::platform::installSignalHandling();
+// main without the last resort; `stateOut` is the end state's path as soon
+// as it is known.
+int run(int argc, char** argv, std::string& stateOut) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<RunOptions> parsed = vantor::core::parseRunOptions(args, error);
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
   // Paths of ours are fixed before the game directory becomes current.
   options.scriptPath = absolute(options.scriptPath);
   options.stateOut = absolute(options.stateOut);
+  stateOut = options.stateOut;
   options.screenshotOut = absolute(options.screenshotOut);
   options.configDir = options.configDir.empty() ? vantor::platform::defaultConfigFolder() : absolute(options.configDir);
   if (options.configDir.empty()) {
@@ -128,13 +138,38 @@ int main(int argc, char** argv) {
       }
     }
     if (!options.screenshotOut.empty()) {
-      std::vector<uint32_t> pixels;
-      vantor::platform::Size size;
-      if (decoder != nullptr) size = decoder->hostWindow().lastImage(pixels);
-      if (!writeScreenshot(options.screenshotOut, pixels, size)) {
-        std::fprintf(stderr, "vantor36: cannot write %s\n", options.screenshotOut.c_str());
+      if (decoder != nullptr && decoder->hostWindow().lastImageLost()) {
+        std::fprintf(stderr, "vantor36: no screenshot: there was not enough memory to keep the last image\n");
+        return;
+      }
+      try {
+        std::vector<uint32_t> pixels;
+        vantor::platform::Size size;
+        if (decoder != nullptr) size = decoder->hostWindow().lastImage(pixels);
+        if (!writeScreenshot(options.screenshotOut, pixels, size)) {
+          std::fprintf(stderr, "vantor36: cannot write %s\n", options.screenshotOut.c_str());
+        }
+      } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vantor36: no screenshot: not enough memory to write it\n");
       }
     }
   };
   return vantor::core::runEntryPoint(platform, run, options.engine, options.commandLine, !options.headless, inspect);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First of all: from here on a signal ends the run cleanly, at any moment.
+  vantor::platform::installSignalHandling();
+  std::string stateOut;
+  try {
+    return run(argc, argv, stateOut);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vantor36: internal error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "vantor36: internal error\n");
+  }
+  writeInternalErrorState(stateOut);
+  return 1;
 }

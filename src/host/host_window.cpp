@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include <algorithm>
+#include <new>
 
 #include "host/host_messages.h"
 
@@ -125,9 +126,17 @@ void HostWindow::displayOrigin(int& x, int& y) const {
 
 void HostWindow::captureLastImage() {
   if (!window_.alive()) return;
-  lastImageSize_ = platform_.window.snapshot(lastImage_);
-  if (screen_ != nullptr) keepVisiblePart();
   imageCaptured_ = true;
+  try {
+    lastImageSize_ = platform_.window.snapshot(lastImage_);
+  } catch (const std::bad_alloc&) {
+    // The run still ends as it would; only its last image is missing.
+    lastImage_.clear();
+    lastImageSize_ = {};
+    imageLost_ = true;
+    return;
+  }
+  if (screen_ != nullptr) keepVisiblePart();
 }
 
 void HostWindow::destroyWindow() {
@@ -185,7 +194,12 @@ void HostWindow::keepVisiblePart() {
   platform::Size frame = lastImageSize_;
   if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > frame.width || y + height > frame.height) return;
   if (x == 0 && y == 0 && width == frame.width && height == frame.height) return;
-  std::vector<uint32_t> cut(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::vector<uint32_t> cut;
+  try {
+    cut.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  } catch (const std::bad_alloc&) {
+    return;  // the whole frame is kept
+  }
   for (int row = 0; row < height; ++row) {
     const uint32_t* from = lastImage_.data() + static_cast<size_t>(y + row) * static_cast<size_t>(frame.width) + x;
     std::copy(from, from + width, cut.begin() + static_cast<ptrdiff_t>(row) * width);

@@ -80,6 +80,8 @@ class HostWindow {
   const std::string& caption() const { return caption_; }
   const std::string& title() const { return title_; }
   RunControl& run() { return run_; }
+  // True when there was no memory to keep the last image.
+  bool lastImageLost() const { return imageLost_; }
   // The game image as last presented, kept when the window goes away
   // (the screenshot at the end of a run); empty before any window existed.
   platform::Size lastImage(std::vector<uint32_t>& pixels) const {
@@ -112,6 +114,7 @@ class HostWindow {
   AttachedScreen* screen_ = nullptr;
   std::vector<uint32_t> lastImage_;
   bool imageCaptured_ = false;
+  bool imageLost_ = false;
   platform::Size lastImageSize_;
 };
 

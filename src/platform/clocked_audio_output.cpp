@@ -19,7 +19,7 @@ ClockedAudioOutput::~ClockedAudioOutput() {
     stop_ = true;
   }
   wake_->set();
-  thread_->join();
+  if (thread_) thread_->join();  // null when the system could not start it: nothing was mixed
 }
 
 void ClockedAudioOutput::attach(AudioLine line, AudioSource* source) {

@@ -43,8 +43,9 @@ class Thread {
 class Sync {
  public:
   virtual ~Sync() = default;
-  // Starts `body` on a new engine thread. The returned object must be
-  // joined before it is destroyed.
+  // Starts `body` on a new engine thread; null when the system cannot start
+  // one (no memory, no threads left). The returned object must be joined
+  // before it is destroyed.
   virtual std::unique_ptr<Thread> startThread(std::function<void()> body) = 0;
   virtual std::unique_ptr<WaitableEvent> createEvent(bool autoReset, bool initiallySet) = 0;
   virtual std::unique_ptr<Lock> createLock() = 0;

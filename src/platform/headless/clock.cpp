@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace vantor::platform {
@@ -214,10 +216,25 @@ void VirtualClock::sleep(uint32_t ms) {
 
 std::unique_ptr<Thread> VirtualClock::startThread(std::function<void()> body) {
   std::unique_lock<std::mutex> lock(mutex_);
-  ThreadRecord* record = newRecord(true);
+  // The thread waits for its turn on the lock held here, so it is made
+  // before it is scheduled: one that cannot be started leaves the schedule
+  // as it was.
+  const size_t records = records_.size();
+  std::unique_ptr<Thread> thread;
+  ThreadRecord* record = nullptr;
+  try {
+    record = newRecord(true);
+    thread = std::make_unique<VirtualThread>(*this, record, serial_, std::move(body));
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  if (!thread) {
+    records_.resize(records);
+    return nullptr;
+  }
   ready_.push_back(record);
   if (!running_) passTurn();
-  return std::make_unique<VirtualThread>(*this, record, serial_, std::move(body));
+  return thread;
 }
 
 std::unique_ptr<WaitableEvent> VirtualClock::createEvent(bool autoReset, bool initiallySet) {

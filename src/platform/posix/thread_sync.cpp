@@ -1,6 +1,8 @@
 #include "platform/posix/thread_sync.h"
 
 #include <atomic>
+#include <new>
+#include <system_error>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -74,7 +76,13 @@ class RealLock final : public Lock {
 }  // namespace
 
 std::unique_ptr<Thread> ThreadSync::startThread(std::function<void()> body) {
-  return std::make_unique<RealThread>(std::move(body));
+  try {
+    return std::make_unique<RealThread>(std::move(body));
+  } catch (const std::system_error&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 std::unique_ptr<WaitableEvent> ThreadSync::createEvent(bool autoReset, bool initiallySet) {
