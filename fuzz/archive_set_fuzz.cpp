@@ -23,7 +23,9 @@ void writeVolume(const std::filesystem::path& path, const uint8_t* data, size_t 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static vantor::testing::HeadlessPlatform env;
+  // Kept to the end of the process, never destroyed: the virtual clock must
+  // outlive every engine thread and the thread-local storage of exit.
+  static vantor::testing::HeadlessPlatform& env = *new vantor::testing::HeadlessPlatform();
   writeVolume(env.game() / "ADISK.QRC", data, size);
   writeVolume(env.game() / "BDISK.QRC", data, size);
 
