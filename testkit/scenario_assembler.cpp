@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/command_set.h"
+#include "script/operand_shapes.h"
 #include "testkit/scenario_expression.h"
 #include "testkit/scenario_text.h"
 
@@ -15,8 +16,6 @@ constexpr uint32_t kDefaultStart = 8;  // the first byte after the header
 constexpr size_t kHeaderSize = 8;
 constexpr int kLargestPage = 8191;
 constexpr uint8_t kEnd = 0x7F;
-constexpr uint16_t kFetchWord = 0xFFFF;
-constexpr uint16_t kReturnWord = 0x0000;
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -374,10 +373,11 @@ class Assembler {
 
   // '$ LABEL' opens a menu item at an address; a bare '$' closes it.
   bool menuItem(const std::vector<std::string_view>& operands) {
-    if (operands.empty()) return true;
-    if (operands.size() == 1) return operand('a', operands[0], pageNumber_);
-    error("'$' is '$ LABEL' (open an item) or '$' (close it)");
-    return false;
+    if (operands.size() > 1) {
+      error("'$' is '$ LABEL' (open an item) or '$' (close it)");
+      return false;
+    }
+    return operandsBySignature(script::menuItemOperands(!operands.empty()), operands);
   }
 
   bool unknownOwnForm(char letter) {
@@ -490,24 +490,21 @@ class Assembler {
     auto kind = parseNumber(operands[0], 0xFF, "loop kind");
     if (!kind) return false;
     put(static_cast<uint8_t>(*kind));
-    size_t next = 1;
-    if (*kind == 0) {
-      if (operands.size() == 8) {
-        if (!operand('b', operands[1], pageNumber_) || !operand('b', operands[2], pageNumber_)) return false;
-        next = 3;
-      } else {
-        put(0);
-        put(0);
-      }
+    std::vector<std::string_view> rest(operands.begin() + 1, operands.end());
+    std::string_view shape = script::loopOperands(static_cast<uint8_t>(*kind));
+    if (*kind == script::kLoopKindWithPadding && rest.size() == shape.size() - 2) {
+      // The two bytes of a kind-0 loop head may be left out: they are 0.
+      put(0);
+      put(0);
+      shape.remove_prefix(2);
     }
-    if (operands.size() - next != 5) {
-      error(*kind == 0 ? "a kind-0 loop head takes: 0, [b1, b2,] exit_label, vN, limit, direction, step"
-                       : "a loop head takes: kind, exit_label, vN, limit, direction, step");
+    if (rest.size() != shape.size()) {
+      error(*kind == script::kLoopKindWithPadding
+                ? "a kind-0 loop head takes: 0, [b1, b2,] exit_label, vN, limit, direction, step"
+                : "a loop head takes: kind, exit_label, vN, limit, direction, step");
       return false;
     }
-    return operand('a', operands[next], pageNumber_) && operand('V', operands[next + 1], pageNumber_) &&
-           operand('e', operands[next + 2], pageNumber_) && operand('e', operands[next + 3], pageNumber_) &&
-           operand('e', operands[next + 4], pageNumber_);
+    return operandsBySignature(shape, rest);
   }
 
   // '~ call PAGE, LABEL' | '~ return EXPR' | '~ fetch vN'
@@ -528,28 +525,29 @@ class Assembler {
       }
       auto page = parseNumber(operands[0], 0xFFFE, "called page");
       if (!page) return false;
-      if (*page == kReturnWord) {
+      if (script::pageCallForm(static_cast<uint16_t>(*page)) != script::PageCallForm::Call) {
         error("page 0 cannot be called (the word 0 is '~ return')");
         return false;
       }
       putWord(*page);
-      return operand('a', operands[1], static_cast<int>(*page));
+      // The address lies in the called page.
+      return operand(script::pageCallOperands(script::PageCallForm::Call)[0], operands[1], static_cast<int>(*page));
     }
     if (action == "return") {
       if (operands.size() != 1) {
         error("usage: ~ return EXPR");
         return false;
       }
-      putWord(kReturnWord);
-      return operand('e', operands[0], pageNumber_);
+      putWord(script::kPageReturnWord);
+      return operandsBySignature(script::pageCallOperands(script::PageCallForm::Return), operands);
     }
     if (action == "fetch") {
       if (operands.size() != 1) {
         error("usage: ~ fetch vN");
         return false;
       }
-      putWord(kFetchWord);
-      return operand('V', operands[0], pageNumber_);
+      putWord(script::kPageFetchWord);
+      return operandsBySignature(script::pageCallOperands(script::PageCallForm::Fetch), operands);
     }
     error("'~' is '~ call PAGE, LABEL', '~ return EXPR' or '~ fetch vN'");
     return false;

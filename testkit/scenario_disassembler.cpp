@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/command_set.h"
+#include "script/operand_shapes.h"
 #include "testkit/scenario_expression.h"
 #include "testkit/scenario_text.h"
 
@@ -18,8 +19,6 @@ constexpr size_t kHeaderSize = 8;
 constexpr uint32_t kDefaultStart = 8;
 constexpr size_t kBytesPerLine = 16;
 constexpr uint8_t kEnd = 0x7F;
-constexpr uint16_t kFetchWord = 0xFFFF;
-constexpr uint16_t kReturnWord = 0x0000;
 constexpr const char* kIndent = "    ";
 
 std::string hex(uint32_t value) {
@@ -194,9 +193,7 @@ class PageDecoder {
         ++q;
         signature = row->operands;
       }
-      for (char kind : signature) {
-        if (!(within = operand(kind, q, item.operands))) break;
-      }
+      within = operands(signature, q, item);
     }
     if (!within) return restAsBytes(p, "'" + item.mnemonic + "' runs past the end of the page");
     item.length = q - p;
@@ -268,37 +265,41 @@ class PageDecoder {
     }
   }
 
+  bool operands(std::string_view signature, size_t& q, Item& item) {
+    for (char kind : signature) {
+      if (!operand(kind, q, item.operands)) return false;
+    }
+    return true;
+  }
+
   bool loopHead(size_t& q, Item& item) {
     if (!need(q, 1)) return false;
     const uint8_t kind = bytes_[q];
-    if (!operand('b', q, item.operands)) return false;
-    if (kind == 0 && (!operand('b', q, item.operands) || !operand('b', q, item.operands))) return false;
-    return operand('a', q, item.operands) && operand('V', q, item.operands) && operand('e', q, item.operands) &&
-           operand('e', q, item.operands) && operand('e', q, item.operands);
+    return operand('b', q, item.operands) && operands(script::loopOperands(kind), q, item);
   }
 
   // '$' pairs: the first carries the item's address, the second nothing.
   bool menuItem(size_t& q, Item& item) {
     itemOpen_ = !itemOpen_;
-    return !itemOpen_ || operand('a', q, item.operands);
+    return operands(script::menuItemOperands(itemOpen_), q, item);
   }
 
   bool pageCall(size_t& q, Item& item) {
     if (!need(q, 2)) return false;
     const uint16_t word = static_cast<uint16_t>(bytes_[q] | (bytes_[q + 1] << 8));
     q += 2;
-    if (word == kFetchWord) {
-      item.mnemonic = "~ fetch";
-      return operand('V', q, item.operands);
+    const script::PageCallForm form = script::pageCallForm(word);
+    switch (form) {
+      case script::PageCallForm::Fetch: item.mnemonic = "~ fetch"; break;
+      case script::PageCallForm::Return: item.mnemonic = "~ return"; break;
+      case script::PageCallForm::Call:
+        item.mnemonic = "~ call";
+        item.operands.push_back({std::to_string(word)});
+        break;
     }
-    if (word == kReturnWord) {
-      item.mnemonic = "~ return";
-      return operand('e', q, item.operands);
-    }
-    item.mnemonic = "~ call";
-    item.operands.push_back({std::to_string(word)});
-    if (!operand('a', q, item.operands)) return false;
-    item.operands.back().page = word;
+    if (!operands(script::pageCallOperands(form), q, item)) return false;
+    // A call's address lies in the called page.
+    if (form == script::PageCallForm::Call) item.operands.back().page = word;
     return true;
   }
 

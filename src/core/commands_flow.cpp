@@ -1,6 +1,8 @@
 // Flow control: '!', '{', '@', '>', '\\', '<', '~', '%', '&' and 'O'.
 #include "core/commands_flow.h"
 
+#include "script/operand_shapes.h"
+
 namespace vantor::core {
 namespace {
 
@@ -58,7 +60,7 @@ bool subroutine(FlowContext& c) {
 bool loop(FlowContext& c) {
   script::ScenarioReader& r = c.reader;
   uint8_t kind = r.readByte();
-  if (kind == 0) {
+  if (kind == script::kLoopKindWithPadding) {
     r.readByte();
     r.readByte();
   }
@@ -90,7 +92,8 @@ bool loop(FlowContext& c) {
 bool pageCall(FlowContext& c) {
   script::ScenarioReader& r = c.reader;
   uint16_t w = r.readWord();
-  if (w == 0xFFFF) {
+  const script::PageCallForm form = script::pageCallForm(w);
+  if (form == script::PageCallForm::Fetch) {
     script::VariableAddress target;
     if (r.readVariable(true, target)) {
       r.readByte();
@@ -98,7 +101,7 @@ bool pageCall(FlowContext& c) {
     }
     return true;
   }
-  if (w == 0) {
+  if (form == script::PageCallForm::Return) {
     c.pageReturnValue = r.evaluate();
     pageReturn(r, c.callStack);
     return true;
