@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/string_variables.h"
+#include "script/variable_run.h"
 #include "text/width_conversion.h"
 
 namespace vantor::core {
@@ -14,38 +15,11 @@ namespace {
 constexpr uint16_t kLastArrayPage = 256;
 constexpr uint32_t kLastColumn = 4096;
 
-uint32_t pageCount(const script::VariableBank& vars, uint16_t page) { return page < script::kPageCount ? vars.page(page).count() : 0; }
-
-// The variables of the run (at, n) that lie within its page.
-uint32_t clipped(const script::VariableBank& vars, script::VariableAddress at, uint32_t n) {
-  const uint32_t count = pageCount(vars, at.page);
-  if (at.index >= count) return 0;
-  return n < count - at.index ? n : count - at.index;
-}
-
-bool fits(const script::VariableBank& vars, script::VariableAddress at, uint32_t n) {
-  return static_cast<uint64_t>(at.index) + n <= pageCount(vars, at.page);
-}
-
-uint16_t* element(script::VariableBank& vars, script::VariableAddress at, uint32_t i) {
-  const uint64_t index = static_cast<uint64_t>(at.index) + i;
-  if (at.page >= script::kPageCount || index >= vars.page(at.page).count()) return nullptr;
-  return &vars.page(at.page).values[index];
-}
-
-uint16_t valueAt(script::VariableBank& vars, script::VariableAddress at, uint32_t i) {
-  const uint16_t* e = element(vars, at, i);
-  return e != nullptr ? *e : 0;
-}
-
-void writeAt(script::VariableBank& vars, script::VariableAddress at, uint32_t i, uint16_t value) {
-  if (uint16_t* e = element(vars, at, i)) *e = value;
-}
-
+// Applies op to each variable of the run (at, n) within its page.
 template <typename Op>
-void eachClipped(script::VariableBank& vars, script::VariableAddress at, uint32_t n, Op op) {
-  uint16_t* first = element(vars, at, 0);
-  for (uint32_t i = 0, count = clipped(vars, at, n); i < count; ++i) first[i] = op(first[i]);
+void eachInRun(script::VariableBank& vars, script::VariableAddress at, uint32_t n, Op op) {
+  script::VariableRun run(vars, at, n);
+  for (uint16_t& value : run) value = op(value);
 }
 
 uint16_t squareRoot(uint16_t v) {
@@ -69,10 +43,11 @@ bool wordAt(const script::ScenarioReader& r, uint64_t offset, uint16_t& out) {
 // Reads n words from the data pointer into the run (at, n); true when all
 // of them lay within the page.
 bool readWords(script::ScenarioReader& r, script::VariableAddress at, uint16_t n) {
+  script::VariableRun run(r.variables(), at, n);
   for (uint32_t i = 0; i < n; ++i) {
     uint16_t word = 0;
     if (!wordAt(r, static_cast<uint64_t>(r.dataPointer()) + 2 * i, word)) return false;
-    writeAt(r.variables(), at, i, word);
+    run.set(i, word);
   }
   return true;
 }
@@ -86,9 +61,8 @@ bool readRows(script::ScenarioReader& r, uint16_t c, uint16_t n) {
       uint16_t word = 0;
       if (!wordAt(r, offset, word)) return true;
       script::DataColumn& column = columns[j];
-      if (column.index < pageCount(r.variables(), column.page)) {
-        r.variables().set({column.page, static_cast<uint16_t>(column.index)}, word);
-      }
+      // A column runs on past its page's end, where nothing is stored.
+      script::VariableRun(r.variables(), {column.page, 0}, UINT32_MAX).set(column.index, word);
       ++column.index;
     }
   }
@@ -123,17 +97,21 @@ bool bitSets(script::ScenarioReader& r, uint8_t k) {
   if (!r.readVariableWithEnd(true, a) || !r.readVariableWithEnd(true, b)) return false;
   const uint16_t n = r.evaluate();
   if (r.overrun()) return false;
-  script::VariableBank& vars = r.variables();
+  const uint32_t words = (uint32_t{n} + 15) / 16;
   if (k == 0) {
-    for (uint32_t group = 0; group * 16 < n; ++group) {
+    const script::VariableRun bits(r.variables(), b, n);
+    script::VariableRun set(r.variables(), a, words);
+    for (uint32_t group = 0; group < words; ++group) {
       uint16_t word = 0;
       for (uint32_t bit = 0; bit < 16 && group * 16 + bit < n; ++bit) {
-        if (valueAt(vars, b, group * 16 + bit) & 1) word = static_cast<uint16_t>(word | 0x8000 >> bit);
+        if (bits.get(group * 16 + bit) & 1) word = static_cast<uint16_t>(word | 0x8000 >> bit);
       }
-      writeAt(vars, a, group, word);
+      set.set(group, word);
     }
   } else {
-    for (uint32_t j = 0; j < n; ++j) writeAt(vars, a, j, (valueAt(vars, b, j / 16) >> (15 - j % 16)) & 1);
+    const script::VariableRun set(r.variables(), b, words);
+    script::VariableRun bits(r.variables(), a, n);
+    for (uint32_t j = 0; j < n; ++j) bits.set(j, (set.get(j / 16) >> (15 - j % 16)) & 1);
   }
   return true;
 }
@@ -178,7 +156,7 @@ bool fillRun(ArrayContext& c) {
   const uint16_t n = r.evaluate();
   const uint16_t v = r.evaluate();
   if (r.overrun()) return false;
-  eachClipped(r.variables(), at, n, [v](uint16_t) { return v; });
+  eachInRun(r.variables(), at, n, [v](uint16_t) { return v; });
   return true;
 }
 
@@ -265,12 +243,12 @@ bool arithmetic(ArrayContext& c) {
   const uint16_t v = r.evaluate();
   const uint16_t n = r.evaluate();
   if (r.overrun() || n == 0) return !r.overrun();
-  if (Sub == '+' && v != 0) eachClipped(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(x + v); });
-  if (Sub == '-' && v != 0) eachClipped(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(x > v ? x - v : 0); });
+  if (Sub == '+' && v != 0) eachInRun(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(x + v); });
+  if (Sub == '-' && v != 0) eachInRun(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(x > v ? x - v : 0); });
   if (Sub == '*' && v != 1) {
-    eachClipped(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(static_cast<uint32_t>(x) * v); });
+    eachInRun(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(static_cast<uint32_t>(x) * v); });
   }
-  if (Sub == '/' && v != 1) eachClipped(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(v == 0 ? 0 : x / v); });
+  if (Sub == '/' && v != 1) eachInRun(vars, a, n, [v](uint16_t x) { return static_cast<uint16_t>(v == 0 ? 0 : x / v); });
   return true;
 }
 
@@ -284,11 +262,13 @@ bool bitwise(ArrayContext& c) {
   if (!r.readVariableWithEnd(true, a)) return false;
   const uint16_t n = r.evaluate();
   if (r.overrun() || !r.readVariableWithEnd(true, b)) return false;
-  const uint32_t count = std::min(clipped(vars, a, n), clipped(vars, b, n));
+  const script::VariableRun from(vars, a, n);
+  script::VariableRun to(vars, b, n);
+  const uint32_t count = std::min(from.size(), to.size());
   for (uint32_t i = 0; i < count; ++i) {
-    const uint16_t x = valueAt(vars, a, i);
-    const uint16_t y = valueAt(vars, b, i);
-    writeAt(vars, b, i, static_cast<uint16_t>(Sub == '&' ? (y & x) : Sub == '|' ? (y | x) : (y ^ x)));
+    const uint16_t x = from.get(i);
+    const uint16_t y = to.get(i);
+    to.set(i, static_cast<uint16_t>(Sub == '&' ? (y & x) : Sub == '|' ? (y | x) : (y ^ x)));
   }
   return true;
 }
@@ -302,9 +282,12 @@ bool unary(ArrayContext& c) {
   if (!r.readVariableWithEnd(true, a)) return false;
   const uint16_t n = r.evaluate();
   if (r.overrun()) return false;
-  if (Sub == '~') eachClipped(vars, a, n, [](uint16_t x) { return static_cast<uint16_t>(~x); });
-  if (Sub == 'C') eachClipped(vars, a, n, [](uint16_t) { return uint16_t{0}; });
-  if (Sub == '\\' && fits(vars, a, n)) eachClipped(vars, a, n, [](uint16_t x) { return uint16_t{x == 0}; });
+  if (Sub == '~') eachInRun(vars, a, n, [](uint16_t x) { return static_cast<uint16_t>(~x); });
+  if (Sub == 'C') eachInRun(vars, a, n, [](uint16_t) { return uint16_t{0}; });
+  // '\\' changes nothing unless the whole run lies on the page.
+  if (Sub == '\\' && script::VariableRun(vars, a, n).whole(n)) {
+    eachInRun(vars, a, n, [](uint16_t x) { return uint16_t{x == 0}; });
+  }
   return true;
 }
 
@@ -316,8 +299,10 @@ bool copyRun(ArrayContext& c) {
   if (!r.readVariableWithEnd(true, a) || !r.readVariableWithEnd(true, b)) return false;
   const uint16_t n = r.evaluate();
   if (r.overrun()) return false;
-  const uint32_t count = std::min(clipped(vars, a, n), clipped(vars, b, n));
-  if (count > 0) std::memmove(element(vars, a, 0), element(vars, b, 0), count * sizeof(uint16_t));
+  script::VariableRun to(vars, a, n);
+  script::VariableRun from(vars, b, n);
+  const uint32_t count = std::min(to.size(), from.size());
+  if (count > 0) std::memmove(to.begin(), from.begin(), count * sizeof(uint16_t));
   return true;
 }
 
@@ -332,10 +317,12 @@ bool comparison(ArrayContext& c) {
   const uint16_t v = r.evaluate();
   const uint16_t n = r.evaluate();
   if (r.overrun() || !r.readVariableWithEnd(true, b)) return false;
-  if (!fits(vars, a, n) || !fits(vars, b, n)) return true;
+  const script::VariableRun from(vars, a, n);
+  script::VariableRun to(vars, b, n);
+  if (!from.whole(n) || !to.whole(n)) return true;
   for (uint32_t i = 0; i < n; ++i) {
-    const uint16_t x = valueAt(vars, a, i);
-    writeAt(vars, b, i, Sub == '<' ? x < v : Sub == '=' ? x == v : x > v);
+    const uint16_t x = from.get(i);
+    to.set(i, Sub == '<' ? x < v : Sub == '=' ? x == v : x > v);
   }
   return true;
 }
@@ -355,7 +342,9 @@ bool equalRuns(ArrayContext& c) {
   r.readByte();
   if (r.overrun()) return false;
   bool equal = true;
-  for (uint32_t i = 0; i < n && equal; ++i) equal = valueAt(vars, a, i) == valueAt(vars, b, i);
+  const script::VariableRun first(vars, a, n);
+  const script::VariableRun second(vars, b, n);
+  for (uint32_t i = 0; i < n && equal; ++i) equal = first.get(i) == second.get(i);
   vars.set(result, equal ? 1 : 0);
   return true;
 }

@@ -58,10 +58,12 @@ bool popSaved(CallStackContext& c) {
   script::VariableAddress v;
   if (!c.reader.readVariableWithEnd(true, v)) return false;
   uint16_t n = c.reader.evaluate();
+  // Values for variables past the page end are popped and dropped.
+  script::VariableRun run(c.reader.variables(), v, n);
   for (uint16_t k = n; k > 0; --k) {
     uint16_t page, index, value;
     if (!c.callStack.popSavedVariable(page, index, value)) return false;
-    c.reader.variables().set({v.page, static_cast<uint16_t>(v.index + k - 1)}, value);
+    run.set(k - 1u, value);
   }
   return true;
 }
@@ -72,9 +74,7 @@ bool report(CallStackContext& c) {
   const script::CallStack& s = c.callStack;
   const int32_t values[] = {0, s.pageDepth(), s.returnDepth(), s.savedVariables(), s.returnsInPageCall(),
                             s.variablesInFrame()};
-  for (int k = 0; k < 6; ++k) {
-    c.reader.variables().set({v.page, static_cast<uint16_t>(v.index + k)}, static_cast<uint16_t>(values[k]));
-  }
+  script::VariableRun(c.reader.variables(), v, 6).store(values, 6);
   return true;
 }
 
@@ -82,10 +82,12 @@ bool save(CallStackContext& c) {
   script::VariableAddress v;
   if (!c.reader.readVariableWithEnd(true, v)) return false;
   uint16_t n = c.reader.evaluate();
-  for (uint16_t k = 0; k < n; ++k) {
-    script::VariableAddress at{v.page, static_cast<uint16_t>(v.index + k)};
+  // Only the variables on v's page are saved.
+  const script::VariableRun run(c.reader.variables(), v, n);
+  for (uint32_t k = 0; k < run.size(); ++k) {
+    const auto index = static_cast<uint16_t>(v.index + k);
     // More saved variables than the stack holds end the run.
-    if (!c.callStack.pushSavedVariable(at.page, at.index, c.reader.variables().get(at))) return false;
+    if (!c.callStack.pushSavedVariable(v.page, index, run.get(k))) return false;
   }
   return true;
 }

@@ -13,7 +13,7 @@ constexpr const char* kAbnormalEndMessage = "\x88\xd9\x8f\xed\x8f\x49\x97\xb9";
 // The values from `at` to the first one holding a zero byte, or the page end.
 std::vector<uint16_t> loadText(script::VariableBank& vars, script::VariableAddress at) {
   std::vector<uint16_t> values;
-  const script::VariableRun run(vars, at, 65536);
+  const script::VariableRun run(vars, at, UINT32_MAX);
   for (uint32_t k = 0; k < run.size(); ++k) {
     const uint16_t value = run.get(k);
     values.push_back(value);

@@ -1,6 +1,7 @@
 // Flow commands and the dispatcher, on pages given as bytes.
 #include <gtest/gtest.h>
 
+#include "testkit/scenario_assembler.h"
 #include "tests/core/decoder_fixture.h"
 
 namespace vantor::testing {
@@ -75,6 +76,31 @@ TEST(FlowTest, SubroutineReturnRestoresSavedVariables) {
   EXPECT_EQ(stack.used(), 0);
   ASSERT_TRUE(f.step());
   EXPECT_EQ(f.var(4), 1);
+}
+
+// 'UR' writes six values from v; at the end of the main page the run is cut
+// there instead of wrapping round to v0 and on (which overwrote v1 to v3).
+TEST(CallStackCommandTest, ReportAtThePageEndInASubroutineLeavesTheFirstVariablesAlone) {
+  DecoderFixture f;
+  const auto pages = testkit::assembleOrThrow(
+      "page 1\n"
+      " ! v1, 11\n"
+      " ! v2, 22\n"
+      " ! v3, 33\n"
+      " \\ report\n"
+      " O\n"
+      "report:\n"
+      " UR v0[16383 * 4 + 2]\n"
+      " \\ 0\n");
+  f.load(pages.at(1));
+  f.run();
+  EXPECT_EQ(f.var(1), 11);
+  EXPECT_EQ(f.var(2), 22);
+  EXPECT_EQ(f.var(3), 33);
+  EXPECT_EQ(f.var(65534), 0);
+  EXPECT_EQ(f.var(65535), 0) << "the page depth";
+  EXPECT_EQ(f.reader().variables().main(65536), 1) << "the return depth, in the main page's last variable";
+  EXPECT_EQ(f.runControl().reason(), EndReason::CommandFailed) << "ended by the 'O'";
 }
 
 TEST(FlowTest, ReturnWithoutACallContinuesAtPositionZero) {
