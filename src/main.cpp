@@ -110,6 +110,8 @@ int run(int argc, char** argv, std::string& stateOut) {
   backendOptions.fontMincho = absolute(options.fontMincho);
   backendOptions.programDirectory = programDirectory(argv[0]);
   backendOptions.mute = options.engine.mute;
+  backendOptions.soundFont = absolute(options.engine.soundFont);
+  backendOptions.midiGain = options.engine.midiGain;
 
   std::unique_ptr<vantor::platform::Backend> backend =
       options.headless ? vantor::platform::makeHeadlessBackend(backendOptions, error)

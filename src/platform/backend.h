@@ -23,6 +23,8 @@ struct BackendOptions {
   std::string fontMincho;         // --font-mincho
   std::string programDirectory;   // where the vantor36 binary lives
   bool mute = false;              // --mute: open no sound device
+  std::string soundFont;          // --soundfont (empty: the system's General MIDI SoundFont)
+  double midiGain = 1.0;          // --midi-gain
 };
 
 // One message box as it was shown: texts converted to UTF-8.

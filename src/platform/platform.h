@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/font_rasterizer.h"
 #include "platform/input_devices.h"
+#include "platform/midi_out.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "platform/sync.h"
@@ -36,6 +37,8 @@ struct Platform {
   FontRasterizer& fonts;
   // The sound device (or its clocked stand-in) that the sound lines play through.
   AudioOutput& audio;
+  // The MIDI mapper: streams and long messages, played on the audio output.
+  MidiOut& midi;
   // Windows-style version number of the system: the low byte is the major
   // version (start-up refuses 3 and below).
   unsigned systemVersion = 4;

@@ -59,9 +59,10 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
 
   b.fonts_ = std::make_unique<FreeTypeRasterizer>(options.fontGothic, options.fontMincho);
   b.audio_ = makeHeadlessAudio(*clock, *sync);
+  b.midi_ = std::make_unique<MidiSequencer>(b.audio_.get(), std::make_unique<NullSynth>());
 
   b.platform_.reset(new Platform{*clock, *sync, *b.events_, *b.window_, *b.loggedDialogs_, *b.config_, *b.files_,
-                                 b.codec_, *b.process_, b.instanceLock_, b.input_, *b.fonts_, *b.audio_});
+                                 b.codec_, *b.process_, b.instanceLock_, b.input_, *b.fonts_, *b.audio_, *b.midi_});
   return backend;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/window.h"
 #include "platform/logged_dialogs.h"
+#include "platform/midi_sequencer.h"
 #include "platform/posix/codec.h"
 #include "platform/posix/files.h"
 #include "platform/posix/process.h"
@@ -69,6 +70,7 @@ class HeadlessBackend final : public Backend {
   std::unique_ptr<LoggedDialogs> loggedDialogs_;
   std::unique_ptr<FreeTypeRasterizer> fonts_;
   std::unique_ptr<ClockedAudioOutput> audio_;  // after the clock: its thread is an engine thread
+  std::unique_ptr<MidiSequencer> midi_;        // a null synthesizer on the MIDI line, in engine time
   std::unique_ptr<Platform> platform_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/posix/registry_file.h"
 #include "platform/posix/thread_sync.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/midi.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/input.h"
@@ -68,8 +69,9 @@ class SdlBackend final : public Backend {
         dialogs_(sdlDialogs_, codec_),
         fonts_(options.fontGothic, options.fontMincho),
         audio_(makeSdlAudio(options.mute, clock_, sync_)),
+        midi_(makeSdlMidi(*audio_, options.soundFont, options.midiGain)),
         platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_,
-                  *audio_} {}
+                  *audio_, *midi_} {}
 
   bool codecValid() const { return codec_.valid(); }
   Platform& platform() override { return platform_; }
@@ -91,6 +93,7 @@ class SdlBackend final : public Backend {
   LoggedDialogs dialogs_;
   FreeTypeRasterizer fonts_;
   std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<MidiSequencer> midi_;
   Platform platform_;
 };
 

@@ -1,0 +1,131 @@
+#include "platform/fluidsynth/fluid_synth.h"
+
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vantor::platform {
+namespace {
+
+constexpr double kFluidDefaultGain = 0.2;
+constexpr int kChunkFrames = 512;
+
+bool isFile(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// FluidSynth's own messages are quiet: a SoundFont that does not load is
+// reported in one line of ours. Only a panic is passed on.
+void logToStderr(int level, const char* message, void*) {
+  if (level == FLUID_PANIC) std::fprintf(stderr, "vantor36: warning: fluidsynth: %s\n", message);
+}
+
+void quietLog() {
+  static const bool once = [] {
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, logToStderr, nullptr);
+    return true;
+  }();
+  (void)once;
+}
+
+class FluidSynth final : public MidiSynth {
+ public:
+  FluidSynth(fluid_settings_t* settings, fluid_synth_t* synth) : settings_(settings), synth_(synth) {}
+  ~FluidSynth() override {
+    delete_fluid_synth(synth_);
+    delete_fluid_settings(settings_);
+  }
+  FluidSynth(const FluidSynth&) = delete;
+  FluidSynth& operator=(const FluidSynth&) = delete;
+
+  void shortMessage(uint32_t message) override {
+    const int status = static_cast<int>(message & 0xFF);
+    const int channel = status & 0x0F;
+    const int d1 = static_cast<int>(message >> 8 & 0x7F);
+    const int d2 = static_cast<int>(message >> 16 & 0x7F);
+    switch (status & 0xF0) {
+      case 0x80: fluid_synth_noteoff(synth_, channel, d1); break;
+      case 0x90: fluid_synth_noteon(synth_, channel, d1, d2); break;  // velocity 0 is a note-off there
+      case 0xA0: fluid_synth_key_pressure(synth_, channel, d1, d2); break;
+      case 0xB0: fluid_synth_cc(synth_, channel, d1, d2); break;
+      case 0xC0: fluid_synth_program_change(synth_, channel, d1); break;
+      case 0xD0: fluid_synth_channel_pressure(synth_, channel, d1); break;
+      case 0xE0: fluid_synth_pitch_bend(synth_, channel, d1 | d2 << 7); break;
+      default: break;  // not a channel message
+    }
+  }
+
+  void longMessage(const uint8_t* data, size_t size) override {
+    if (size < 2 || data[0] != 0xF0 || data[size - 1] != 0xF7) return;
+    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr, nullptr,
+                      nullptr, 0);
+  }
+
+  void allNotesOff() override { fluid_synth_all_notes_off(synth_, -1); }
+
+  void render(float* out, int frames, int) override {
+    while (frames > 0) {
+      const int n = std::min(frames, kChunkFrames);
+      fluid_synth_write_float(synth_, n, buffer_, 0, 2, buffer_, 1, 2);
+      for (int i = 0; i < n * 2; ++i) out[i] += buffer_[i];
+      out += static_cast<size_t>(n) * 2;
+      frames -= n;
+    }
+  }
+
+ private:
+  fluid_settings_t* settings_;
+  fluid_synth_t* synth_;
+  float buffer_[kChunkFrames * 2] = {};
+};
+
+}  // namespace
+
+const std::vector<std::string>& systemSoundFonts() {
+  static const std::vector<std::string> paths{"/usr/share/sounds/sf2/default-GM.sf2",
+                                              "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  return paths;
+}
+
+std::string chooseSoundFont(const std::string& asked, const std::vector<std::string>& candidates) {
+  if (!asked.empty()) return asked;
+  for (const std::string& path : candidates) {
+    if (isFile(path)) return path;
+  }
+  return {};
+}
+
+std::unique_ptr<MidiSynth> makeFluidSynth(const std::string& soundFont, double gain, int rate, std::string& error) {
+  quietLog();
+  if (!isFile(soundFont)) {
+    error = "no such SoundFont file " + soundFont;
+    return nullptr;
+  }
+  fluid_settings_t* settings = new_fluid_settings();
+  if (settings == nullptr) {
+    error = "FluidSynth cannot start";
+    return nullptr;
+  }
+  fluid_settings_setnum(settings, "synth.sample-rate", rate);
+  fluid_settings_setnum(settings, "synth.gain", std::clamp(kFluidDefaultGain * gain, 0.0, 10.0));
+  // Every call comes from the audio thread, one at a time.
+  fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  if (synth == nullptr) {
+    delete_fluid_settings(settings);
+    error = "FluidSynth cannot start";
+    return nullptr;
+  }
+  if (fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    error = "cannot load the SoundFont " + soundFont;
+    return nullptr;
+  }
+  return std::make_unique<FluidSynth>(settings, synth);
+}
+
+}  // namespace vantor::platform
