@@ -8,7 +8,7 @@ VANTOR_PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libimgui-dev l
   libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho libfluidsynth-dev timgm6mb-soundfont
   libsndfile1-dev libpng-dev)
 VANTOR_PACKAGES_TEST=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xfonts-base
-  x11-apps x11-utils xdotool imagemagick libx11-dev)
+  x11-apps x11-utils xdotool imagemagick libx11-dev python3-mido midicsv fluidsynth)
 
 # Installs the Debian packages of the given lists that are not installed yet.
 vantor_install() {
