@@ -19,6 +19,7 @@
 #include "input/commands_input.h"
 #include "input/commands_menu.h"
 #include "script/dispatcher.h"
+#include "sound/commands_sound.h"
 #include "text/commands_text.h"
 
 namespace vantor::core {
@@ -37,6 +38,7 @@ struct CommandFamilies {
   text::TextContext text;
   input::InputContext input;
   input::MenuContext menu;
+  sound::SoundContext sound;
 
   void install(script::Dispatcher& dispatcher) {
     dispatcher.install(flowRows(), flow);
@@ -52,16 +54,17 @@ struct CommandFamilies {
     dispatcher.install(text::textRows(), text);
     dispatcher.install(input::inputRows(), input);
     dispatcher.install(input::menuRows(), menu);
+    dispatcher.install(sound::soundRows(), sound);
   }
 };
 
 // The rows of every family, in the order `install` takes them.
-inline std::array<std::span<const script::CommandForm>, 13> familyRows() {
+inline std::array<std::span<const script::CommandForm>, 14> familyRows() {
   return {flowRows().rows,          callStackRows().rows,          stringRows().rows,
           arrayRows().rows,         systemRows().rows,             graphics::drawRows().rows,
           graphics::areaRows().rows, graphics::paletteRows().rows, graphics::pictureRows().rows,
           graphics::screenRows().rows, text::textRows().rows,      input::inputRows().rows,
-          input::menuRows().rows};
+          input::menuRows().rows,   sound::soundRows().rows};
 }
 
 }  // namespace vantor::core

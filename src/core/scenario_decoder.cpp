@@ -62,6 +62,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
           .input = {reader_, input_, host_},
           .menu = {reader_, selectionWindow_, messageWindow_, screens_, input_, host_, platform.events, pendingText_,
                    defining_},
+          .sound = {reader_, midiPlayer_, pendingMidiLoops_},
       }) {
   families_->install(dispatcher_);
   dispatcher_.setMissing(&ScenarioDecoder::notBuilt, this);
@@ -73,6 +74,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
 
 ScenarioDecoder::~ScenarioDecoder() {
   configuration_.writeNetworkAddress(networkAddress_);
+  midiPlayer_.stopMidi();
   midiSet_.close();
   waveSet_.close();
   pictureSet_.close();
@@ -104,7 +106,7 @@ bool ScenarioDecoder::openResources(const archive::VolumeNames& names) {
   auto folder = [](ResourceKind kind) { return archive::kindInfo(kind).tempFolderName; };
   pictureSet_.open(table(ResourceKind::Picture), folder(ResourceKind::Picture), archive::kEntryLimit);
   waveSet_.open(table(ResourceKind::Wave), folder(ResourceKind::Wave), archive::kEntryLimit);
-  midiSet_.open(table(ResourceKind::Midi), folder(ResourceKind::Midi), archive::kEntryLimit);
+  midiPlayer_.openMidi(table(ResourceKind::Midi), archive::kEntryLimit);
   dataSet_.open(table(ResourceKind::Data), folder(ResourceKind::Data), archive::kEntryLimit);
   saveNames_ = table(ResourceKind::Save);
   return true;

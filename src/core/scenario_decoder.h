@@ -25,6 +25,7 @@
 #include "script/call_stack.h"
 #include "script/dispatcher.h"
 #include "script/scenario_reader.h"
+#include "sound/midi_player.h"
 #include "text/message_capture.h"
 #include "text/message_window.h"
 #include "text/text_facet.h"
@@ -130,6 +131,8 @@ class ScenarioDecoder final {
   text::MessageCapture capture_;
   archive::CachedArchiveSet waveSet_;
   archive::ArchiveSet midiSet_;
+  sound::MidiPlayer midiPlayer_{platform_, midiSet_};
+  int32_t pendingMidiLoops_ = -1;  // set by 'SG' 4, used by 'SG' 1
   std::array<uint8_t, 4> networkAddress_{};
   archive::VolumeNameTable saveNames_;
   input::SelectionMenu selectionWindow_;

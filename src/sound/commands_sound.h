@@ -1,0 +1,27 @@
+// The sound family 'S': music (commands_midi.cpp) and the rows of every
+// 'S' sub-command (commands_sound.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "script/command_table.h"
+#include "script/scenario_reader.h"
+#include "sound/midi_player.h"
+
+namespace vantor::sound {
+
+struct SoundContext {
+  script::ScenarioReader& reader;
+  MidiPlayer& midi;
+  // Set by 'SG' 4, used by 'SG' 1: −1 = forever.
+  int32_t& pendingMidiLoops;
+};
+
+script::FamilyRows<SoundContext> soundRows();
+
+// 'SG': stop, play, position, pause or resume, loop count.
+bool midiCommand(SoundContext& c);
+// 'SI': what the sound hardware can do.
+bool soundInfo(SoundContext& c);
+
+}  // namespace vantor::sound
