@@ -2,7 +2,8 @@
 
 namespace vantor::graphics {
 
-GraphicsContext::GraphicsContext() : transitions_(screen_), fader_(screen_), paletteAccess_(screen_.palette()) {}
+GraphicsContext::GraphicsContext()
+    : transitions_(screen_), sprites_(screen_), fader_(screen_), paletteAccess_(screen_.palette()) {}
 
 GraphicsContext::~GraphicsContext() { release(); }
 
@@ -19,6 +20,7 @@ void GraphicsContext::release() {
   if (!created_) return;
   transitions_.stopEffect();
   fader_.stopFade();
+  sprites_.stopThread();
   screen_.releaseObjects();
   created_ = false;
 }

@@ -9,6 +9,7 @@
 #include "graphics/picture_drawer.h"
 #include "graphics/screen_fader.h"
 #include "graphics/screen_surface.h"
+#include "graphics/sprite_facet.h"
 #include "graphics/surface.h"
 #include "graphics/transition_player.h"
 #include "host/host_window.h"
@@ -20,7 +21,6 @@ class WindowHandle;
 namespace vantor::graphics {
 
 // Facets whose subsystems come later hold nothing yet.
-struct SpriteFacet {};       // the 256 animated sprites and their thread
 struct TextFacet {};  // the font and the key-wait marker (the glyph surface is the context's)
 
 class GraphicsContext final : public host::AttachedScreen {
