@@ -129,7 +129,10 @@ bool InputState::waitKey(uint16_t& out, bool guard) {
       if (!pollAll(out)) return false;
       if (host_.textAdvance()) return true;
     } while (platform_.clock.ticks() - start < kRepeatGuardMs && out == lastKey_ && !repeatAccepted_);
-    repeatAccepted_ = out == lastKey_;
+    // A repeat is keys held through the guard; no keys at all is none (a
+    // player who waits 600 ms before the first press would otherwise have
+    // that press end every following wait while it is held).
+    repeatAccepted_ = out == lastKey_ && out != 0;
   }
   do {
     if (!pollAll(out)) return false;

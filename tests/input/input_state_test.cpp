@@ -210,6 +210,23 @@ TEST(WaitKeyTest, RepeatGuardHoldsAHeldKeyFor600Milliseconds) {
   EXPECT_LT(f.now() - start, 10u) << "accepted as a repeat: every following wait passes at once";
 }
 
+// A player who reads for a while before the first tap: the idle guard of
+// the first wait is no repeat, so the tap (80 ms) ends one wait, not every
+// wait while it is held.
+TEST(WaitKeyTest, AnIdleGuardIsNoRepeat) {
+  for (const char* key : {"Space", "Right", "RButton"}) {
+    InputFixture f(std::string("wait 1500\npress ") + key + " 80\nwait 1000\npress " + key + " 80\nwait 10000000\n");
+    f.devices().setMouse(100, 100);
+    uint16_t word = 0;
+    ASSERT_TRUE(f.input().waitKey(word, true)) << key;
+    EXPECT_FALSE(f.input().repeatAccepted()) << key;
+    const uint32_t firstTap = f.now();
+    ASSERT_TRUE(f.input().waitKey(word, true)) << key;
+    EXPECT_GE(f.now() - firstTap, 900u) << key << ": the same tap ended the next wait too";
+    EXPECT_FALSE(f.input().repeatAccepted()) << key;
+  }
+}
+
 TEST(WaitKeyTest, WithoutTheGuardAHeldKeyPassesAtOnce) {
   InputFixture f;
   f.devices().setKey(kVkLeft, true);
