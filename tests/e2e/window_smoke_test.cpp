@@ -9,113 +9,28 @@
 #include "testkit/game_builder.h"
 #include "testkit/picture_images.h"
 #include "testkit/picture_png.h"
+#include "tests/e2e/x_session.h"
 #include "tests/support/run_program.h"
 // After gtest: Xlib defines macros (None, Bool, Status) that gtest's own names would meet.
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using vantor::testing::Child;
+using vantor::testing::Geometry;
+using vantor::testing::runShell;
+using vantor::testing::waitUntil;
 
 constexpr const char* kCaption = "Vantor3.6 Ver.3.14";
-
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// A child process, killed and reaped when the test leaves early.
-class Child {
- public:
-  bool start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-             const posix_spawn_file_actions_t* actions = nullptr) {
-    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(),
-                                  [&](const std::string& extra) { return name(extra) == name(*e); });
-      if (!replaced) env.emplace_back(*e);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    return posix_spawnp(&pid_, argv[0], actions, nullptr, argv.data(), envp.data()) == 0;
-  }
-  // The exit status once the child ended within `timeout`.
-  std::optional<int> wait(std::chrono::milliseconds timeout) {
-    auto deadline = Clock::now() + timeout;
-    while (pid_ > 0) {
-      int status = 0;
-      pid_t done = ::waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (Clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-  bool running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    return true;
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
 
 // A game that shows a PM 8-bit picture and a 24-bit bitmap on a screen of
 // the given depth, draws a few primitives over them, then idles polling the
@@ -166,51 +81,11 @@ bool writePicturesGame(const fs::path& directory, int depth, std::string& error)
   if (files.pictures[1].empty() || files.pictures[2].empty()) return false;
   return vantor::testkit::writeGame(directory, files, error);
 }
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-// Reads a binary PPM (P6, maxval 255).
-std::optional<Image> readPpm(const std::string& bytes) {
-  std::istringstream in(bytes);
-  std::string magic;
-  int maxval = 0;
-  Image image;
-  in >> magic >> image.width >> image.height >> maxval;
-  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
-  in.get();
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-  if (in.gcount() != static_cast<std::streamsize>(image.rgb.size())) return std::nullopt;
-  return image;
-}
-
-struct Geometry {
-  int x = -1, y = -1, width = 0, height = 0;
-  std::string header;
-};
-
-Geometry windowGeometry(const std::string& id) {
-  Geometry geometry;
-  std::string info = run("xwininfo -id " + id + " 2>/dev/null");
-  std::smatch m;
-  if (std::regex_search(info, m, std::regex("Absolute upper-left X:\\s+(-?\\d+)"))) geometry.x = std::stoi(m[1]);
-  if (std::regex_search(info, m, std::regex("Absolute upper-left Y:\\s+(-?\\d+)"))) geometry.y = std::stoi(m[1]);
-  if (std::regex_search(info, m, std::regex("Width:\\s+(\\d+)"))) geometry.width = std::stoi(m[1]);
-  if (std::regex_search(info, m, std::regex("Height:\\s+(\\d+)"))) geometry.height = std::stoi(m[1]);
-  if (std::regex_search(info, m, std::regex("Window id: \\S+ (\"[^\"]*\")"))) geometry.header = m[1];
-  return geometry;
-}
-
 // Counts the pixels of the window's area that differ from `expected` (the
 // headless screenshot of the same game).
-std::optional<long> differingPixels(const vantor::testing::TempDir& dir, const Geometry& window,
-                                    const vantor::testkit::RgbaImage& expected) {
-  fs::path shot = dir / "shot.ppm";
-  run("import -window root -depth 8 ppm:" + shot.string() + " 2>/dev/null");
-  std::optional<Image> image = readPpm(vantor::testing::readFile(shot));
+std::optional<long> differingPixels(const std::string& display, const vantor::testing::TempDir& dir,
+                                    const Geometry& window, const vantor::testkit::RgbaImage& expected) {
+  std::optional<vantor::testing::RgbImage> image = vantor::testing::screenshot(display, (dir / "shot.ppm").string());
   if (!image || window.x < 0 || window.y < 0 || window.x + window.width > image->width ||
       window.y + window.height > image->height || expected.width != window.width ||
       expected.height != window.height) {
@@ -219,8 +94,7 @@ std::optional<long> differingPixels(const vantor::testing::TempDir& dir, const G
   long differing = 0;
   for (int y = 0; y < window.height; ++y) {
     for (int x = 0; x < window.width; ++x) {
-      const unsigned char* p =
-          &image->rgb[(static_cast<size_t>(y + window.y) * image->width + (x + window.x)) * 3];
+      const unsigned char* p = image->at(x + window.x, y + window.y);
       const uint8_t* q = expected.at(x, y);
       if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ++differing;
     }
@@ -245,51 +119,18 @@ bool sendDeleteWindow(const std::string& display, unsigned long window) {
   return sent != 0;
 }
 
-template <typename Predicate>
-bool waitUntil(std::chrono::milliseconds timeout, Predicate done) {
-  auto deadline = Clock::now() + timeout;
-  while (Clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
 class WindowSmoke : public ::testing::TestWithParam<int> {};
 
 TEST_P(WindowSmoke, OpensClosesAndQuits) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import"}) {
-    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, x11-utils, imagemagick)";
+  if (auto tool = vantor::testing::missingTool({"Xvfb", "xdotool", "xwininfo", "import"})) {
+    GTEST_SKIP() << *tool << " is not installed (packages xvfb, xdotool, x11-utils, imagemagick)";
   }
   vantor::testing::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
 
-  // The X server picks a free display and tells us its number.
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  Child server;
-  bool started = server.start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
-                              &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  ASSERT_TRUE(started);
-  std::string number;
-  pollfd readable{fds[0], POLLIN, 0};
-  auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-    if (::poll(&readable, 1, 200) <= 0) continue;
-    char c;
-    if (::read(fds[0], &c, 1) != 1) break;
-    number += c;
-  }
-  ::close(fds[0]);
-  ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-  std::string display = ":" + number.substr(0, number.find('\n'));
+  vantor::testing::XServer server;
+  ASSERT_TRUE(server.start()) << "Xvfb did not start";
+  const std::string display = server.display();
   ::setenv("DISPLAY", display.c_str(), 1);
 
   std::string error;
@@ -319,31 +160,26 @@ TEST_P(WindowSmoke, OpensClosesAndQuits) {
                            {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY=",
                             "XDG_RUNTIME_DIR=" + (dir / "runtime").string(), "ASAN_OPTIONS=detect_leaks=0"}));
 
-  std::string id;
-  ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&] {
-    std::istringstream found(run(std::string("xdotool search --name '") + kCaption + "' 2>/dev/null"));
-    std::getline(found, id);
-    return !id.empty() || !engine.running();
-  }));
+  std::string id = vantor::testing::findWindow(display, kCaption, std::chrono::seconds(30), engine);
   ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
 
-  Geometry geometry = windowGeometry(id);
+  Geometry geometry = vantor::testing::windowGeometry(display, id);
   EXPECT_EQ(geometry.header, std::string("\"") + kCaption + "\"");
   EXPECT_EQ(geometry.width, 640);
   EXPECT_EQ(geometry.height, 400);
-  EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&] { return differingPixels(dir, geometry, expected) == 0L; }))
+  EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&] { return differingPixels(display, dir, geometry, expected) == 0L; }))
       << "the window does not show what the headless run shows";
 
   ASSERT_TRUE(sendDeleteWindow(display, std::stoul(id)));
   // The quit question is drawn over the game image.
   EXPECT_TRUE(waitUntil(std::chrono::seconds(30),
-                        [&] { return differingPixels(dir, geometry, expected).value_or(0) > 1000; }))
+                        [&] { return differingPixels(display, dir, geometry, expected).value_or(0) > 1000; }))
       << "no quit question appeared";
-  run("xdotool key --window " + id + " Return 2>/dev/null");
+  runShell("xdotool key --window " + id + " Return 2>/dev/null");
   std::optional<int> status = engine.wait(std::chrono::seconds(10));
   if (!status) {
     // Some servers ignore sent key events: type it through XTEST instead.
-    run("xdotool mousemove --window " + id + " 10 10 key Return 2>/dev/null");
+    runShell("xdotool mousemove --window " + id + " 10 10 key Return 2>/dev/null");
     status = engine.wait(std::chrono::seconds(20));
   }
   ASSERT_TRUE(status.has_value()) << "vantor36 did not end";

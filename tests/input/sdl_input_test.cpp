@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "platform/posix/codec.h"
+#include "platform/posix/real_clock.h"
+#include "platform/sdl/events.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_geometry.h"
@@ -57,7 +59,8 @@ TEST_F(SdlInputTest, WithoutPadsOrKeysNothingIsDown) {
   SdlWindow window(codec, SdlWindowOptions{1, false, false});
   ASSERT_TRUE(window.create(WindowParams{}));
   {
-    SdlInput input(window);
+    KeyLatch latch;
+    SdlInput input(window, latch);
     EXPECT_FALSE(input.keyDown(0x0D));
     EXPECT_FALSE(input.keyDown('A'));
     EXPECT_FALSE(input.keyDown(kVkLButton));
@@ -73,6 +76,57 @@ TEST_F(SdlInputTest, WithoutPadsOrKeysNothingIsDown) {
     EXPECT_FALSE(input.readJoypad(5, pad));
     input.setCursor(CursorShape::Wait);
     input.movePointer({10, 10});
+  }
+  window.destroy();
+}
+
+// Events as the system queues them: a click whose press and release both
+// come before the next poll, a tap of Space, and Alt+Enter, whose Enter
+// belongs to the full-screen command.
+TEST_F(SdlInputTest, PressesBetweenTwoPollsReadAsDownOnce) {
+  IconvCodec codec;
+  RealClock clock;
+  SdlWindow window(codec, SdlWindowOptions{1, false, false});
+  ASSERT_TRUE(window.create(WindowParams{}));
+  {
+    KeyLatch latch;
+    SdlEventPump pump(window, clock, latch);
+    SdlInput input(window, latch);
+    auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
+    SDL_Event button{};
+    button.button.windowID = window.windowId();
+    button.button.button = SDL_BUTTON_RIGHT;
+    button.type = SDL_MOUSEBUTTONDOWN;
+    push(button);
+    button.type = SDL_MOUSEBUTTONUP;
+    push(button);
+    SDL_Event key{};
+    key.key.windowID = window.windowId();
+    key.key.keysym.sym = SDLK_SPACE;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    key.type = SDL_KEYDOWN;
+    push(key);
+    key.type = SDL_KEYUP;
+    push(key);
+    pump.idlePoll();
+    EXPECT_TRUE(input.keyDown(kVkRButton));
+    EXPECT_FALSE(input.keyDown(kVkRButton)) << "read once";
+    EXPECT_TRUE(input.keyDown(0x20));
+    EXPECT_FALSE(input.keyDown(0x20));
+    Event event;
+    while (pump.poll(event)) {
+    }
+
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    key.type = SDL_KEYDOWN;
+    push(key);
+    pump.idlePoll();
+    EXPECT_FALSE(input.keyDown(0x0D)) << "Alt+Enter is a command";
+    bool command = false;
+    while (pump.poll(event)) command = command || (event.type == EventType::Command && event.code == 40001);
+    EXPECT_TRUE(command);
   }
   window.destroy();
 }

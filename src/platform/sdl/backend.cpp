@@ -63,8 +63,8 @@ class SdlBackend final : public Backend {
         config_(options.configDir, codec_),
         process_(options.programDirectory),
         window_(codec_, SdlWindowOptions{options.scale, options.linearFilter, options.fullScreen}),
-        pump_(window_, clock_),
-        input_(window_),
+        pump_(window_, clock_, latch_),
+        input_(window_, latch_),
         sdlDialogs_(window_, pump_, codec_, options.fontGothic),
         dialogs_(sdlDialogs_, codec_),
         fonts_(options.fontGothic, options.fontMincho),
@@ -87,6 +87,7 @@ class SdlBackend final : public Backend {
   PosixProcess process_;
   FileInstanceLock lock_;
   SdlWindow window_;
+  KeyLatch latch_;
   SdlEventPump pump_;
   SdlInput input_;
   SdlDialogs sdlDialogs_;

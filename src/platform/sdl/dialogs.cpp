@@ -21,6 +21,7 @@ constexpr const char* kBoxId = "###vantor-box";
 constexpr const char* kOwnBoxId = "###vantor-own-box";
 constexpr int kModalWaitMs = 16;    // the game frame underneath may change meanwhile
 constexpr int kSettleFrames = 3;    // auto-sized windows find their size in the first frames
+constexpr int kFramesAfterInput = 2;
 constexpr float kButtonWidth = 88.0f;
 constexpr float kMinBoxWidth = 240.0f;
 constexpr float kMaxWrapWidth = 420.0f;
@@ -192,6 +193,10 @@ BoxAnswer SdlDialogs::runModal(SDL_Window* window, SDL_Renderer* renderer, bool 
     }
     SDL_Event event;
     bool got = SDL_WaitEventTimeout(&event, kModalWaitMs) != 0;
+    // A button acts on its release, which ImGui sees a frame after the
+    // press: draw on after input even when nothing else comes (a click
+    // whose press and release arrive together).
+    if (got) settle = std::max(settle, kFramesAfterInput);
     while (got && !answer) {
       redraw = true;
       ImGui_ImplSDL2_ProcessEvent(&event);

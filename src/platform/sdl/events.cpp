@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/input_devices.h"
 #include "platform/sdl/key_map.h"
 #include "platform/signals.h"
 
@@ -12,7 +13,8 @@ constexpr int kWaitSliceMs = 10;  // a blocking wait still checks signals this o
 
 }  // namespace
 
-SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock) : window_(window), clock_(clock) {
+SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch)
+    : window_(window), clock_(clock), latch_(latch) {
   uint32_t type = SDL_RegisterEvents(1);
   wakeEventType_ = type == static_cast<uint32_t>(-1) ? static_cast<uint32_t>(SDL_USEREVENT) : type;
 }
@@ -109,6 +111,7 @@ void SdlEventPump::accept(const SDL_Event& event) {
       if (!forOurWindow(event.button.windowID)) break;
       uint32_t button = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
       if (button == 0) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) latch_.pressed(button == 1 ? kVkLButton : kVkRButton);
       ImagePoint point = window_.toImage(event.button.x, event.button.y);
       push(EventType::MouseButton, point.x, point.y, button, event.type == SDL_MOUSEBUTTONDOWN);
       break;
@@ -117,12 +120,16 @@ void SdlEventPump::accept(const SDL_Event& event) {
     case SDL_KEYUP: {
       SDL_Keycode sym = event.key.keysym.sym;
       bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-      if (enter && (event.key.keysym.mod & KMOD_ALT) != 0) {
-        // The accelerator: Alt+Enter is a command, not a key.
-        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) push(EventType::Command, 0, 0, kToggleFullScreenCommand);
+      uint32_t code = virtualKeyFor(sym);
+      if (enter && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        // The accelerator: Alt+Enter is a command, and its Enter no key
+        // until it is let go.
+        latch_.swallow(code);
+        if (event.key.repeat == 0) push(EventType::Command, 0, 0, kToggleFullScreenCommand);
         break;
       }
-      uint32_t code = virtualKeyFor(sym);
+      if (event.type == SDL_KEYDOWN && event.key.repeat == 0) latch_.pressed(code);
+      if (event.type == SDL_KEYUP) latch_.released(code);
       if (code != 0) push(EventType::Key, 0, 0, code, event.type == SDL_KEYDOWN);
       break;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/sdl/key_latch.h"
 #include "platform/sdl/look_gate.h"
 #include "platform/sdl/window.h"
 
@@ -21,7 +22,7 @@ inline constexpr uint32_t kToggleFullScreenCommand = 40001;  // Alt+Enter
 
 class SdlEventPump final : public EventPump {
  public:
-  SdlEventPump(SdlWindow& window, Clock& clock);
+  SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch);
 
   bool poll(Event& out) override;
   Event waitEvent() override;
@@ -43,6 +44,7 @@ class SdlEventPump final : public EventPump {
 
   SdlWindow& window_;
   Clock& clock_;
+  KeyLatch& latch_;
   LookGate gate_;
   std::deque<Event> queue_;
   std::atomic<bool> quitPosted_{false};

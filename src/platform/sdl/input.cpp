@@ -32,7 +32,7 @@ uint16_t stickPosition(int16_t axis) { return static_cast<uint16_t>(static_cast<
 
 }  // namespace
 
-SdlInput::SdlInput(SdlWindow& window) : window_(window) {
+SdlInput::SdlInput(SdlWindow& window, KeyLatch& latch) : window_(window), latch_(latch) {
   controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
@@ -61,16 +61,17 @@ bool SdlInput::keyDown(uint16_t vk) {
   if (vk == kVkLButton || vk == kVkRButton || vk == 0x04) {
     const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
     const int button = vk == kVkLButton ? SDL_BUTTON_LEFT : vk == kVkRButton ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
-    return (buttons & SDL_BUTTON(button)) != 0;
+    return latch_.read(vk, (buttons & SDL_BUTTON(button)) != 0);
   }
   if (!keyTableBuilt_) buildKeyTable();
   if (vk >= scancodes_.size()) return false;
   int count = 0;
   const uint8_t* state = SDL_GetKeyboardState(&count);
+  bool down = false;
   for (uint16_t scancode : scancodes_[vk]) {
-    if (scancode < count && state[scancode] != 0) return true;
+    if (scancode < count && state[scancode] != 0) down = true;
   }
-  return false;
+  return latch_.read(vk, down);
 }
 
 PointerPoint SdlInput::pointer() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/input_devices.h"
+#include "platform/sdl/key_latch.h"
 #include "platform/sdl/window.h"
 
 struct _SDL_GameController;
@@ -19,7 +20,7 @@ namespace vantor::platform {
 
 class SdlInput final : public InputDevices {
  public:
-  explicit SdlInput(SdlWindow& window);
+  SdlInput(SdlWindow& window, KeyLatch& latch);
   ~SdlInput() override;
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
@@ -39,6 +40,7 @@ class SdlInput final : public InputDevices {
   static constexpr uint32_t kRescanIntervalMs = 1000;
 
   SdlWindow& window_;
+  KeyLatch& latch_;
   bool controllersStarted_ = false;
   bool keyTableBuilt_ = false;
   std::array<std::vector<uint16_t>, 256> scancodes_;  // by virtual-key code
