@@ -103,7 +103,8 @@ int run(int argc, char** argv, std::string& stateOut) {
   backendOptions.configDir = options.configDir;
   backendOptions.virtualClock = options.virtualClock.value_or(options.headless);
   backendOptions.scale = options.scale;
-  backendOptions.linearFilter = options.linearFilter;
+  backendOptions.fit = options.fit;
+  backendOptions.linearFilter = options.linearFilter.value_or(false);
   backendOptions.fullScreen = options.engine.fullScreen;
   backendOptions.scriptPath = options.scriptPath;
   backendOptions.fontGothic = absolute(options.fontGothic);

@@ -124,6 +124,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
       uint64_t n = 0;
       if (text == "fit") {
         options.scale = 0;
+        options.fit = true;
       } else if (parseNumber(text, n) && n >= 1 && n <= 16) {
         options.scale = static_cast<int>(n);
       } else {

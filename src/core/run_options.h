@@ -19,8 +19,9 @@ struct RunOptions {
   uint64_t maxTimeMs = 0;  // 0: no limit
   std::optional<bool> virtualClock;  // default: virtual when headless
   std::string configDir;
-  int scale = 0;  // 0: fit
-  bool linearFilter = false;
+  int scale = 0;      // 0: not given
+  bool fit = false;   // --scale fit
+  std::optional<bool> linearFilter;  // --filter, when given
   std::string fontGothic;
   std::string fontMincho;
   EngineSettings engine;

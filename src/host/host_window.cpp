@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "archive/configuration.h"
 #include "host/host_messages.h"
 
 namespace vantor::host {
@@ -77,6 +78,10 @@ void HostWindow::handle(const platform::Event& event) {
       mouseY_ = event.y;
       break;
     case EventType::Command:
+      if (event.code == platform::kToggleFullScreenCommand) {
+        if (displayMode_ == 1) leaveFullScreen();
+        else enterFullScreen();
+      }
       if (event.code == 40005) textAdvance_ = !textAdvance_;
       if (event.code == 40004) joypadEnabled_ = !joypadEnabled_;
       break;
@@ -94,6 +99,20 @@ void HostWindow::confirmQuit() {
   quitRequested_ = true;
   run_.end(EndReason::Quit);
   platform_.window.hide();
+}
+
+void HostWindow::enterFullScreen() {
+  archive::Configuration(platform_.config).writeFullScreenFlag(true);
+  if (!window_.alive() || displayMode_ == 1) return;
+  displayMode_ = 1;
+  platform_.window.setFullScreen(true);
+}
+
+void HostWindow::leaveFullScreen() {
+  archive::Configuration(platform_.config).writeFullScreenFlag(false);
+  if (!window_.alive() || displayMode_ == 0) return;
+  displayMode_ = 0;
+  platform_.window.setFullScreen(false);
 }
 
 bool HostWindow::resizeClient(int width, int height) {

@@ -37,6 +37,10 @@ class HostWindow {
   // was taken.
   bool pumpOneMessage();
   bool resizeClient(int width, int height);
+  // Alt+Enter and the maximise box: full screen on or off, remembered in
+  // the configuration store's full-screen flag.
+  void enterFullScreen();
+  void leaveFullScreen();
   bool setTitle(const std::string& sjisText);
   void destroyWindow();
   // Keeps the game image as the player sees it now for lastImage(); the

@@ -15,6 +15,7 @@ struct BackendOptions {
   std::string configDir;          // where registry.reg lives (absolute); "": no file, kept in memory
   bool virtualClock = false;      // --clock virtual
   int scale = 0;                  // --scale N; 0 = the largest that fits
+  bool fit = false;               // --scale fit: the image fills the window
   bool linearFilter = false;      // --filter linear
   bool fullScreen = false;        // --fullscreen
   std::string scriptPath;         // --script (headless only; may be empty)

@@ -21,6 +21,9 @@ enum class EventType : uint8_t {
   ScriptExhausted,  // headless: the input script is used up and the engine waits for the player
 };
 
+// The accelerator Alt+Enter (also the maximise box): full screen on or off.
+inline constexpr uint32_t kToggleFullScreenCommand = 40001;
+
 struct Event {
   EventType type = EventType::None;
   int32_t x = 0;

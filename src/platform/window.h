@@ -42,6 +42,9 @@ class Window {
   // Client size in game-image pixels (before the integer scale).
   virtual Size clientSize() const = 0;
   virtual bool resizeClient(int width, int height) = 0;
+  // Switches between the framed window and full screen, keeping the frame.
+  // Main thread only.
+  virtual void setFullScreen(bool on) = 0;
   // Desktop size and depth in bits per pixel.
   virtual Size desktopSize() const = 0;
   virtual int desktopDepth() const = 0;

@@ -22,7 +22,7 @@ TEST(RunOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options->virtualClock, false);
   EXPECT_EQ(options->engine.variant, Variant::V314a);
   EXPECT_EQ(options->scale, 2);
-  EXPECT_TRUE(options->linearFilter);
+  EXPECT_EQ(options->linearFilter, true);
   EXPECT_TRUE(options->engine.fullScreen);
   EXPECT_DOUBLE_EQ(options->engine.midiGain, 0.5);
   EXPECT_TRUE(options->engine.mute);

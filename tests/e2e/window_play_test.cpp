@@ -4,6 +4,7 @@
 // counts. Skipped when the X tools are not installed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -60,9 +61,16 @@ class WindowPlay : public ::testing::Test {
                                   (dir_ / "state.json").string()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back((dir_ / "game").string());
-    if (!engine.start(args, {"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                             "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
-                             "ASAN_OPTIONS=detect_leaks=0"})) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool started =
+        engine.start(args, {"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
+                            "ASAN_OPTIONS=detect_leaks=0"},
+                     &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) {
       ADD_FAILURE() << "vantor36 did not start";
       return {};
     }
@@ -92,6 +100,152 @@ class WindowPlay : public ::testing::Test {
   TempDir dir_;
   XServer server_;
 };
+
+// The game image filled white, then polls until the run ends.
+constexpr const char* kWhiteGame =
+    "page 1\n"
+    "    WW 640, 400, 8\n"
+    "    WV 0, 0, 640, 400\n"
+    "    CF 0, 0, 640, 400, 255\n"
+    "idle:\n"
+    "    IK 6\n"
+    "    @ idle\n";
+
+bool white(const unsigned char* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
+bool black(const unsigned char* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+
+// Where the white image lies on the screen: the first and last white row
+// and column through the screen's centre lines.
+struct Seen {
+  int top = -1, bottom = -1, left = -1, right = -1;
+};
+Seen whiteImage(const RgbImage& shot) {
+  Seen seen;
+  const int cx = shot.width / 2;
+  const int cy = shot.height / 2;
+  for (int y = 0; y < shot.height; ++y) {
+    if (!white(shot.at(cx, y))) continue;
+    if (seen.top < 0) seen.top = y;
+    seen.bottom = y;
+  }
+  for (int x = 0; x < shot.width; ++x) {
+    if (!white(shot.at(x, cy))) continue;
+    if (seen.left < 0) seen.left = x;
+    seen.right = x;
+  }
+  return seen;
+}
+
+TEST_F(WindowPlay, ScaleLargerThanTheDesktopIsCutToWhatFits) {
+  ASSERT_TRUE(startServer()) << "Xvfb did not start";
+  Child engine;
+  const std::string id = launch(engine, kWhiteGame, {"--scale", "3"});
+  ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
+  const Geometry geometry = windowGeometry(server_.display(), id);
+  EXPECT_EQ(geometry.width, 1280);
+  EXPECT_EQ(geometry.height, 800);
+  EXPECT_GE(geometry.x, 0);
+  EXPECT_GE(geometry.y, 0);
+  endState(engine);
+  EXPECT_NE(readFile(dir_ / "stderr.txt").find("--scale 3 does not fit the desktop (1280 x 1024): using 2"),
+            std::string::npos)
+      << readFile(dir_ / "stderr.txt");
+}
+
+// Without a window manager nobody makes the window full-screen for us:
+// it covers the desktop itself, the image whole and centred.
+TEST_F(WindowPlay, FullScreenWithoutAWindowManagerCoversTheDesktop) {
+  if (missingTool({"import"})) GTEST_SKIP() << "import is not installed (package imagemagick)";
+  ASSERT_TRUE(startServer()) << "Xvfb did not start";
+  Child engine;
+  const std::string id = launch(engine, kWhiteGame, {"--fullscreen"});
+  ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
+  Seen seen;
+  const bool shown = waitUntil(10s, [&] {
+    const Geometry geometry = windowGeometry(server_.display(), id);
+    std::optional<RgbImage> shot = screenshot(server_.display(), (dir_ / "shot.ppm").string());
+    if (!shot || geometry.width != 1280 || geometry.height != 1024) return false;
+    seen = whiteImage(*shot);
+    return seen.top == 112 && black(shot->at(640, 111)) && black(shot->at(640, 912));
+  });
+  EXPECT_TRUE(shown) << "white rows " << seen.top << " to " << seen.bottom;
+  EXPECT_EQ(seen.bottom, 911);
+  EXPECT_EQ(seen.left, 0);
+  EXPECT_EQ(seen.right, 1279);
+
+  // Alt+Enter: back to the framed window at 2×, and full screen again.
+  xdotool("key --clearmodifiers alt+Return");
+  EXPECT_TRUE(waitUntil(10s, [&] {
+    const Geometry geometry = windowGeometry(server_.display(), id);
+    return geometry.width == 1280 && geometry.height == 800;
+  })) << "Alt+Enter did not leave full screen";
+  xdotool("key --clearmodifiers alt+Return");
+  EXPECT_TRUE(waitUntil(10s, [&] {
+    const Geometry geometry = windowGeometry(server_.display(), id);
+    return geometry.x == 0 && geometry.y == 0 && geometry.width == 1280 && geometry.height == 1024;
+  })) << "Alt+Enter did not enter full screen again";
+  endState(engine);
+}
+
+// The player resizes the window: the image at the largest integer scale
+// that fits, centred, or with `--scale fit` as large as it fits.
+TEST_F(WindowPlay, AResizedWindowShowsTheImageCentred) {
+  if (missingTool({"import"})) GTEST_SKIP() << "import is not installed (package imagemagick)";
+  ASSERT_TRUE(startServer()) << "Xvfb did not start";
+  struct Case {
+    const char* scale;
+    Seen expected;
+  };
+  for (Case c : {Case{"1", {150, 549, 180, 819}}, Case{"fit", {37, 661, 0, 999}}}) {
+    Child engine;
+    const std::string id = launch(engine, kWhiteGame, {"--scale", c.scale});
+    ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
+    xdotool("windowmove " + id + " 0 0 windowsize " + id + " 1000 700");
+    Seen seen;
+    const bool shown = waitUntil(10s, [&] {
+      std::optional<RgbImage> shot = screenshot(server_.display(), (dir_ / "shot.ppm").string());
+      if (!shot) return false;
+      // The window's part of the screen.
+      RgbImage part;
+      part.width = 1000;
+      part.height = 700;
+      for (int y = 0; y < 700; ++y) {
+        const unsigned char* row = shot->at(0, y);
+        part.rgb.insert(part.rgb.end(), row, row + 1000 * 3);
+      }
+      seen = whiteImage(part);
+      return seen.top == c.expected.top && seen.bottom == c.expected.bottom && seen.left == c.expected.left &&
+             seen.right == c.expected.right;
+    });
+    EXPECT_TRUE(shown) << c.scale << ": white rows " << seen.top << " to " << seen.bottom << ", columns " << seen.left
+                       << " to " << seen.right;
+    endState(engine);
+  }
+}
+
+// On a 640 × 480 desktop the framed window does not fit: the game says so
+// and starts full-screen, the image 40 rows from the top.
+TEST_F(WindowPlay, ASmallDesktopSwitchesToFullScreen) {
+  if (missingTool({"import"})) GTEST_SKIP() << "import is not installed (package imagemagick)";
+  ASSERT_TRUE(startServer("640x480x24")) << "Xvfb did not start";
+  Child engine;
+  // The box comes first, in a window of its own: Return answers it.
+  std::string id = launch(engine, kWhiteGame, {});
+  ASSERT_FALSE(id.empty());
+  Seen seen;
+  const bool shown = waitUntil(20s, [&] {
+    xdotool("key Return");
+    std::optional<RgbImage> shot = screenshot(server_.display(), (dir_ / "shot.ppm").string());
+    if (!shot) return false;
+    seen = whiteImage(*shot);
+    return seen.top == 40 && seen.bottom == 439 && seen.left == 0 && seen.right == 639;
+  });
+  EXPECT_TRUE(shown) << "white rows " << seen.top << " to " << seen.bottom;
+  Json state = endState(engine);
+  ASSERT_GE(state["message_boxes"].array.size(), 1u);
+  // "…不足の為、…": the screen is too small.
+  EXPECT_NE(state["message_boxes"][0]["text"].string.find("\xE4\xB8\x8D\xE8\xB6\xB3"), std::string::npos);
+}
 
 TEST_F(WindowPlay, OneTapTurnsOnePage) {
   ASSERT_TRUE(startServer()) << "Xvfb did not start";

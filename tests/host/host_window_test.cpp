@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "archive/configuration.h"
 #include "platform/backend.h"
 #include "tests/support/run_program.h"
 
@@ -70,6 +73,26 @@ TEST_F(HostWindowTest, QuitQuestionNamesTheTitleAndNoLeavesEverything) {
   EXPECT_EQ(boxes[1].answer, platform::BoxAnswer::Yes);
   EXPECT_TRUE(host_->quitRequested());
   EXPECT_EQ(run_->reason(), EndReason::Quit);
+}
+
+// Alt+Enter (the menu command 40001) switches and the game's own
+// full-screen flag remembers the mode for the next run.
+TEST_F(HostWindowTest, AltEnterSwitchesFullScreenAndTheFlagRemembersIt) {
+  start("menu 40001\nwait 10\nmenu 40001\nwait 10\nmenu 40001\n");
+  archive::Configuration configuration(backend_->platform().config);
+  std::vector<int> modes;
+  std::vector<std::optional<bool>> flags;
+  for (int i = 0; i < 200 && modes.size() < 3; ++i) {
+    const int before = host_->displayMode();
+    backend_->platform().events.idlePoll();
+    host_->pumpOneMessage();
+    if (host_->displayMode() != before) {
+      modes.push_back(host_->displayMode());
+      flags.push_back(configuration.readFullScreenFlag());
+    }
+  }
+  EXPECT_EQ(modes, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(flags, (std::vector<std::optional<bool>>{true, false, true}));
 }
 
 TEST_F(HostWindowTest, TheQuitMessageComesOnlyAfterTheWindowIsDestroyed) {

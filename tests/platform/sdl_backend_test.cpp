@@ -93,8 +93,9 @@ TEST_F(SdlBackendTest, WindowIsTheImageTimesTheScale) {
     int scale;
     int expectedScale;
   };
-  // The dummy desktop is 1024 × 768: only scale 1 fits.
-  for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
+  // The dummy desktop is 1024 × 768: only scale 1 fits, and larger
+  // scales are cut to it.
+  for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 1}, Case{3, 1}}) {
     start(c.scale);
     ASSERT_TRUE(createWindow());
     EXPECT_EQ(window().scale(), c.expectedScale);
@@ -183,14 +184,16 @@ TEST_F(SdlBackendTest, DestroyWaitsForTheFrame) {
 }
 
 TEST_F(SdlBackendTest, PumpTranslatesWindowInput) {
-  start(2);
-  ASSERT_TRUE(createWindow());
+  // Full screen on the 1024 × 768 dummy desktop: the image at 1×, centred
+  // at (192, 184).
+  start(0);
+  ASSERT_TRUE(createWindow(true));
   SDL_Event motion;
   SDL_zero(motion);
   motion.type = SDL_MOUSEMOTION;
   motion.motion.windowID = window().windowId();
-  motion.motion.x = 101;
-  motion.motion.y = 51;
+  motion.motion.x = 192 + 50;
+  motion.motion.y = 184 + 25;
   SDL_PushEvent(&motion);
   Event move = pollFor(EventType::MouseMove);
   EXPECT_EQ(move.x, 50);
@@ -211,6 +214,24 @@ TEST_F(SdlBackendTest, PumpTranslatesWindowInput) {
 
   pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
   pollFor(EventType::Close);
+}
+
+TEST_F(SdlBackendTest, MaximisingTheFramedWindowAsksForFullScreen) {
+  start(1);
+  ASSERT_TRUE(createWindow());
+  pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+  EXPECT_EQ(pollFor(EventType::Command).code, kToggleFullScreenCommand);
+  window().setFullScreen(true);
+  EXPECT_TRUE(window().fullScreen());
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window().sdlWindow(), &width, &height);
+  EXPECT_EQ(width, 1024) << "full screen covers the desktop";
+  EXPECT_EQ(height, 768);
+  window().setFullScreen(false);
+  SDL_GetWindowSize(window().sdlWindow(), &width, &height);
+  EXPECT_EQ(width, 640) << "and the framed window comes back at its scale";
+  EXPECT_EQ(height, 400);
 }
 
 TEST_F(SdlBackendTest, QuitCanBePostedFromAnyThread) {

@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ScaleChoice,
                                            ScaleCase{0, {1920, 1040}, 2}, ScaleCase{0, {2560, 1400}, 3},
                                            ScaleCase{0, {3840, 2120}, 5}, ScaleCase{0, {600, 380}, 1},
                                            ScaleCase{0, {0, 0}, 1},       // no desktop information
-                                           ScaleCase{3, {1024, 768}, 3},  // --scale wins, even when too big
+                                           ScaleCase{3, {1280, 1024}, 2},  // --scale 3 cut to what fits
+                                           ScaleCase{3, {1024, 768}, 1},
+                                           ScaleCase{2, {1280, 800}, 2},
+                                           ScaleCase{3, {0, 0}, 3},  // no desktop information: as asked
                                            ScaleCase{1, {3840, 2160}, 1}));
 
 struct PlaceCase {

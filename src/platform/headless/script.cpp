@@ -183,6 +183,12 @@ bool parseAction(std::string_view verb, std::string_view rest, ScriptAction& act
     } else {
       return problem = "expected 'network create' or 'network join A.B.C.D'", false;
     }
+  } else if (verb == "menu") {
+    action.type = ActionType::Menu;
+    if (!p.count(1, 1)) return fail();
+    auto id = parseNumber<int64_t>(p.args[0]);
+    if (!id || *id < 0 || *id > 65535) return problem = "expected a command number, got '" + std::string(p.args[0]) + "'", false;
+    action.number = *id;
   } else if (verb == "answer") {
     action.type = ActionType::Answer;
     if (!p.count(1, 1)) return fail();
@@ -333,6 +339,13 @@ bool ScriptPlayer::step(Moment moment) {
     case ActionType::Mouse:
       movePointer(action.x, action.y);
       break;
+    case ActionType::Menu: {
+      Event event;
+      event.type = EventType::Command;
+      event.code = static_cast<uint32_t>(action.number);
+      post_(event);
+      break;
+    }
     case ActionType::Close:
     case ActionType::Quit: {
       if (action.type == ActionType::Quit) quitPending_ = true;

@@ -30,7 +30,7 @@
 namespace vantor::platform {
 
 enum class ActionType : uint8_t {
-  Key, Press, Down, Up, Wait, Mouse, Click, Text, Number, Network, File, Cancel, Answer, Close, Quit,
+  Key, Press, Down, Up, Wait, Mouse, Click, Text, Number, Network, File, Cancel, Answer, Close, Quit, Menu,
 };
 
 struct ScriptAction {
@@ -40,7 +40,7 @@ struct ScriptAction {
   uint32_t ms = 0;          // Key, Press, Click: hold time; Wait: duration
   int x = 0, y = 0;         // Mouse, Click
   std::string text;         // Text, File (UTF-8)
-  int64_t number = 0;       // Number
+  int64_t number = 0;       // Number; Menu: the command identifier
   bool create = false;      // Network: create, else join `address`
   std::array<uint8_t, 4> address{};
   BoxAnswer answer = BoxAnswer::Ok;  // Answer

@@ -49,6 +49,11 @@ void HeadlessWindow::destroy() {
   visible_ = false;
 }
 
+void HeadlessWindow::setFullScreen(bool on) {
+  std::lock_guard<std::mutex> state(stateMutex_);
+  fullScreen_ = on;
+}
+
 bool HeadlessWindow::alive() const {
   std::lock_guard<std::mutex> state(stateMutex_);
   return alive_;

@@ -27,6 +27,7 @@ class HeadlessWindow final : public Window {
   void minimize() override;
   Size clientSize() const override;
   bool resizeClient(int width, int height) override;
+  void setFullScreen(bool on) override;
   Size desktopSize() const override { return {1920, 1080}; }
   int desktopDepth() const override { return 32; }
   Frame* borrowFrame() override;

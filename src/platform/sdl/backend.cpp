@@ -62,7 +62,7 @@ class SdlBackend final : public Backend {
         files_(codec_),
         config_(options.configDir, codec_),
         process_(options.programDirectory),
-        window_(codec_, SdlWindowOptions{options.scale, options.linearFilter, options.fullScreen}),
+        window_(codec_, SdlWindowOptions{options.scale, options.fit, options.linearFilter, options.fullScreen}),
         pump_(window_, clock_, latch_),
         input_(window_, latch_),
         sdlDialogs_(window_, pump_, codec_, options.fontGothic),

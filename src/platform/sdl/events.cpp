@@ -159,6 +159,10 @@ void SdlEventPump::acceptWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       push(EventType::Minimized);
       break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      // Maximising the framed window enters full screen.
+      if (!window_.fullScreen()) push(EventType::Command, 0, 0, kToggleFullScreenCommand);
+      break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       window_.markExposed();

@@ -18,8 +18,6 @@ union SDL_Event;
 
 namespace vantor::platform {
 
-inline constexpr uint32_t kToggleFullScreenCommand = 40001;  // Alt+Enter
-
 class SdlEventPump final : public EventPump {
  public:
   SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch);

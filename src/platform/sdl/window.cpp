@@ -10,19 +10,37 @@ namespace vantor::platform {
 
 SdlWindow::~SdlWindow() { destroy(); }
 
+SDL_Rect SdlWindow::displayBounds(bool usable) const {
+  const int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (!usable || SDL_GetDisplayUsableBounds(display, &bounds) != 0) SDL_GetDisplayBounds(display, &bounds);
+  return bounds;
+}
+
 bool SdlWindow::create(const WindowParams& params) {
   destroy();
   if (params.clientWidth <= 0 || params.clientHeight <= 0) return false;
   image_ = {params.clientWidth, params.clientHeight};
   fullScreen_ = params.fullScreen || options_.fullScreen;
-  SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const SDL_Rect usable = displayBounds(true);
   scale_ = chooseScale(options_.scale, image_, {usable.w, usable.h});
+  if (options_.scale > scale_ && !scaleReported_) {
+    std::fprintf(stderr, "vantor36: --scale %d does not fit the desktop (%d x %d): using %d\n", options_.scale, usable.w,
+                 usable.h, scale_);
+    scaleReported_ = true;
+  }
 
-  uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Full screen asks the window manager, and without one the window
+  // itself covers the desktop, so it is the desktop's size either way.
+  const SDL_Rect desktop = displayBounds(false);
+  uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   std::string caption = codec_.toUtf8(params.caption, [](std::string& out, uint8_t) { out += '?'; });
-  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, image_.width * scale_,
-                             image_.height * scale_, flags);
+  if (fullScreen_) {
+    window_ = SDL_CreateWindow(caption.c_str(), desktop.x, desktop.y, desktop.w, desktop.h, flags);
+  } else {
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, image_.width * scale_,
+                               image_.height * scale_, flags);
+  }
   if (window_ == nullptr) {
     std::fprintf(stderr, "vantor36: cannot create the window: %s\n", SDL_GetError());
     return false;
@@ -152,8 +170,33 @@ bool SdlWindow::resizeClient(int width, int height) {
   dirty_ = true;
   exposed_ = true;
   releaseFrame();
-  if (!fullScreen_) SDL_SetWindowSize(window_, width * scale_, height * scale_);
+  if (!fullScreen_) frameWindow();
   return ok;
+}
+
+void SdlWindow::frameWindow() {
+  const SDL_Rect usable = displayBounds(true);
+  const int width = image_.width * scale_;
+  const int height = image_.height * scale_;
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - width) / 2),
+                        usable.y + std::max(0, (usable.h - height) / 2));
+}
+
+void SdlWindow::setFullScreen(bool on) {
+  if (window_ == nullptr || on == fullScreen_) return;
+  fullScreen_ = on;
+  if (on) {
+    const SDL_Rect desktop = displayBounds(false);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_RestoreWindow(window_);
+    frameWindow();
+  }
+  exposed_ = true;
 }
 
 Size SdlWindow::desktopSize() const {
@@ -176,7 +219,7 @@ Placement SdlWindow::placement() const {
   int width = 0;
   int height = 0;
   if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return {};
-  return placeImage(image_, {width, height}, !options_.linearFilter);
+  return placeImage(image_, {width, height}, !options_.fit);
 }
 
 void SdlWindow::drawImage() {

@@ -16,11 +16,13 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace vantor::platform {
 
 struct SdlWindowOptions {
   int scale = 0;              // 0: the largest that fits the desktop
+  bool fit = false;           // the image fills the window (aspect kept), else integer scales
   bool linearFilter = false;  // else nearest
   bool fullScreen = false;    // full-screen whatever the caller asks
 };
@@ -41,6 +43,7 @@ class SdlWindow final : public Window {
   void minimize() override;
   Size clientSize() const override { return image_; }
   bool resizeClient(int width, int height) override;
+  void setFullScreen(bool on) override;
   Size desktopSize() const override;
   int desktopDepth() const override;
   Frame* borrowFrame() override;
@@ -80,6 +83,11 @@ class SdlWindow final : public Window {
   void releaseFrame() { lent_.store(false, std::memory_order_release); }
   bool makeTexture();
   Placement placement() const;
+  // The desktop of the window's display, and the part of it a framed
+  // window may use.
+  SDL_Rect displayBounds(bool usable) const;
+  // Sizes the framed window to the image times the scale, centred.
+  void frameWindow();
   ImagePoint windowToOutput(int windowX, int windowY) const;
 
   TextCodec& codec_;
@@ -91,6 +99,7 @@ class SdlWindow final : public Window {
   int scale_ = 1;
   bool fullScreen_ = false;
   bool exposed_ = false;
+  bool scaleReported_ = false;
   uint32_t lastPresent_ = 0;
 
   // The frame: written by whichever thread has it lent, read by the main

@@ -5,12 +5,18 @@
 
 namespace vantor::platform {
 
-int chooseScale(int requested, Size image, Size usable) {
-  if (requested > 0) return requested;
-  if (image.width <= 0 || image.height <= 0) return 1;
+int largestScale(Size image, Size usable) {
+  if (image.width <= 0 || image.height <= 0 || usable.width <= 0 || usable.height <= 0) return 1;
   int byWidth = usable.width / image.width;
   int byHeight = usable.height / image.height;
   return std::max(1, std::min(byWidth, byHeight));
+}
+
+int chooseScale(int requested, Size image, Size usable) {
+  const int largest = largestScale(image, usable);
+  if (requested <= 0) return largest;
+  if (usable.width <= 0 || usable.height <= 0) return requested;
+  return std::min(requested, largest);
 }
 
 Placement placeImage(Size image, Size output, bool integerOnly) {

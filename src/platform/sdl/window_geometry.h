@@ -14,8 +14,12 @@ struct Placement {
   int height = 0;
 };
 
-// The integer scale of a framed window. `requested` > 0 is used as given;
-// 0 picks the largest factor whose window fits `usable` (at least 1).
+// The largest integer scale whose window fits `usable` (at least 1; 1
+// when the desktop size is unknown).
+int largestScale(Size image, Size usable);
+// The integer scale of a framed window: `requested` > 0 as far as it fits
+// (a window larger than the desktop would put its title bar off-screen),
+// else the largest that fits.
 int chooseScale(int requested, Size image, Size usable);
 
 // The image centred in `output` as large as it fits with its aspect kept;
