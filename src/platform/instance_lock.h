@@ -11,6 +11,12 @@ class InstanceLock {
   // Takes the lock named `name` for the life of this object. False when
   // another copy holds it or it cannot be made.
   virtual bool acquire(const std::string& name) = 0;
+  // After a failed acquire: whether the copy holding the lock was reached
+  // and asked to show its window.
+  virtual bool holderAsked() const { return false; }
+  // The holder: true once for each later copy that asked since the last
+  // call. Never blocks; main thread only.
+  virtual bool takeRaiseRequest() { return false; }
 };
 
 }  // namespace vantor::platform

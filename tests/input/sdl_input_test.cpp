@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/posix/codec.h"
+#include "platform/posix/instance_lock.h"
 #include "platform/posix/real_clock.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/input.h"
@@ -90,7 +91,8 @@ TEST_F(SdlInputTest, PressesBetweenTwoPollsReadAsDownOnce) {
   ASSERT_TRUE(window.create(WindowParams{}));
   {
     KeyLatch latch;
-    SdlEventPump pump(window, clock, latch);
+    FileInstanceLock lock;
+    SdlEventPump pump(window, clock, latch, lock);
     SdlInput input(window, latch);
     auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
     SDL_Event button{};

@@ -1,9 +1,14 @@
 #include "platform/posix/instance_lock.h"
 
+#include "platform/posix/raise_channel.h"
+
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "tests/support/run_program.h"
@@ -23,6 +28,41 @@ TEST(FileInstanceLock, SecondHolderIsRefused) {
   EXPECT_TRUE(second.acquire("QuillVantor35"));
   FileInstanceLock bad(temp.path());
   EXPECT_FALSE(bad.acquire("../escape"));
+}
+
+// A second copy asks the first, through the socket beside the lock, to show
+// its window; a socket left by a copy that crashed reaches nobody.
+TEST(FileInstanceLock, ASecondCopyAsksTheHolderToRaiseItsWindow) {
+  testing::TempDir temp;
+  {
+    FileInstanceLock first(temp.path());
+    ASSERT_TRUE(first.acquire("QuillVantor35"));
+    EXPECT_FALSE(first.takeRaiseRequest()) << "nobody asked yet";
+    FileInstanceLock second(temp.path());
+    EXPECT_FALSE(second.acquire("QuillVantor35"));
+    EXPECT_TRUE(second.holderAsked());
+    EXPECT_TRUE(first.takeRaiseRequest());
+    EXPECT_FALSE(first.takeRaiseRequest()) << "one request, one raise";
+    EXPECT_FALSE(RaiseChannel::requestRaise((temp.path() / "missing.sock").string()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "QuillVantor35.sock")) << "the holder removes its socket";
+  // A stale socket file (its owner gone) is replaced by the next holder.
+  {
+    const std::string path = (temp.path() / "QuillVantor35.sock").string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    EXPECT_FALSE(RaiseChannel::requestRaise(path)) << "nobody listens on a stale socket";
+  }
+  FileInstanceLock next(temp.path());
+  ASSERT_TRUE(next.acquire("QuillVantor35"));
+  FileInstanceLock later(temp.path());
+  EXPECT_FALSE(later.acquire("QuillVantor35"));
+  EXPECT_TRUE(later.holderAsked());
+  EXPECT_TRUE(next.takeRaiseRequest());
 }
 
 // Without XDG_RUNTIME_DIR the lock lives in vantor36-<uid> under TMPDIR,

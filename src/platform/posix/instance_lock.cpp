@@ -62,11 +62,15 @@ bool FileInstanceLock::acquire(const std::string& name) {
   do {
     result = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
+  const std::string socket = path.substr(0, path.size() - 5) + ".sock";
   if (result != 0) {
     ::close(fd);
+    asked_ = RaiseChannel::requestRaise(socket);
     return false;
   }
   fd_ = fd;
+  // Without the socket later copies only cannot reach us.
+  channel_.listen(socket);
   return true;
 }
 

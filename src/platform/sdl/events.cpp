@@ -9,12 +9,13 @@
 namespace vantor::platform {
 namespace {
 
-constexpr int kWaitSliceMs = 10;  // a blocking wait still checks signals this often
+constexpr int kWaitSliceMs = 10;         // a blocking wait still checks signals this often
+constexpr uint32_t kRaiseCheckMs = 200;  // how often the pump listens for a later copy
 
 }  // namespace
 
-SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch)
-    : window_(window), clock_(clock), latch_(latch) {
+SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock)
+    : window_(window), clock_(clock), latch_(latch), lock_(lock) {
   uint32_t type = SDL_RegisterEvents(1);
   wakeEventType_ = type == static_cast<uint32_t>(-1) ? static_cast<uint32_t>(SDL_USEREVENT) : type;
 }
@@ -72,7 +73,13 @@ void SdlEventPump::lookAfter(const SDL_Event* first) {
   }
   if (takeSignal()) push(EventType::Signal);
   if (quitPosted_.exchange(false, std::memory_order_acq_rel)) push(EventType::Quit);
-  window_.presentIfNeeded(clock_.ticks());
+  const uint32_t now = clock_.ticks();
+  if (now - lastRaiseCheck_ >= kRaiseCheckMs) {
+    lastRaiseCheck_ = now;
+    // A later copy was started: it ends, and the player sees this one.
+    if (lock_.takeRaiseRequest()) window_.raise();
+  }
+  window_.presentIfNeeded(now);
 }
 
 void SdlEventPump::push(EventType type, int32_t x, int32_t y, uint32_t code, bool flag) {
@@ -165,6 +172,7 @@ void SdlEventPump::acceptWindowEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window_.noteResized();
       window_.markExposed();
       push(EventType::Resized, client.width, client.height);
       break;

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/instance_lock.h"
 #include "platform/sdl/key_latch.h"
 #include "platform/sdl/look_gate.h"
 #include "platform/sdl/window.h"
@@ -20,7 +21,8 @@ namespace vantor::platform {
 
 class SdlEventPump final : public EventPump {
  public:
-  SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch);
+  // `lock`: later copies ask through it for the window to be shown.
+  SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock);
 
   bool poll(Event& out) override;
   Event waitEvent() override;
@@ -43,7 +45,9 @@ class SdlEventPump final : public EventPump {
   SdlWindow& window_;
   Clock& clock_;
   KeyLatch& latch_;
+  InstanceLock& lock_;
   LookGate gate_;
+  uint32_t lastRaiseCheck_ = 0;
   std::deque<Event> queue_;
   std::atomic<bool> quitPosted_{false};
   uint32_t wakeEventType_ = 0;
