@@ -18,6 +18,13 @@ struct EnteredText {
 
 EnteredText enteredTextToShiftJis(TextCodec& codec, std::string_view utf8);
 
+// What the text input's field keeps of typed text (UTF-8 in and out): it
+// takes full-width characters only, so half-width letters, digits,
+// punctuation, blanks and katakana become their full-width forms (a
+// katakana with a following voiced mark becomes the voiced katakana), and
+// at most `maxChars` characters.
+std::string textFieldEntry(std::string_view utf8, int maxChars);
+
 // The longest start of `sjis` of at most `maxBytes` bytes that does not
 // split a two-byte character.
 std::string_view cutShiftJis(std::string_view sjis, size_t maxBytes);

@@ -41,6 +41,26 @@ TEST(TextEntryTest, CutNeverSplitsACharacter) {
   EXPECT_EQ(cutShiftJis("a\x82", 8), "a") << "a lead byte at the end is no character";
 }
 
+// The text input takes full-width characters only: what the player types
+// in half-width becomes full-width, and the field stops at its maximum.
+TEST(TextEntryTest, TheTextFieldKeepsFullWidthWithinItsMaximum) {
+  struct Case {
+    const char* typed;
+    int maxChars;
+    const char* kept;
+  } cases[] = {
+      {"Vantor36xabcdef", 6, "\xEF\xBC\xB6\xEF\xBD\x81\xEF\xBD\x8E\xEF\xBD\x94\xEF\xBD\x8F\xEF\xBD\x92"},  // Ｖａｎｔｏｒ
+      {"A 1", 8, "\xEF\xBC\xA1\xE3\x80\x80\xEF\xBC\x91"},                  // Ａ　１
+      {"\\~'\"", 8, "\xEF\xBF\xA5\xEF\xBF\xA3\xE2\x80\x99\xE2\x80\x9D"},  // ￥￣’”
+      {"\xEF\xBD\xB6\xEF\xBE\x9E\xEF\xBE\x8A\xEF\xBE\x9F\xEF\xBD\xB3\xEF\xBE\x9E\xEF\xBD\xB1", 8,
+       "\xE3\x82\xAC\xE3\x83\x91\xE3\x83\xB4\xE3\x82\xA2"},                // ｶﾞﾊﾟｳﾞｱ: ガパヴア
+      {"\xEF\xBD\xB1\xEF\xBE\x9E", 8, "\xE3\x82\xA2\xE3\x82\x9B"},         // ｱﾞ: ア゛ (there is no voiced ア)
+      {"\xE5\xA4\xAA\xE9\x83\x8E", 1, "\xE5\xA4\xAA"},                     // 太郎, one character
+      {"", 4, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(textFieldEntry(c.typed, c.maxChars), c.kept) << c.typed;
+}
+
 TEST(NumberEntryTest, UpDownWrapsAndEntriesAreChecked) {
   const NumberRange range{1, 10};
   EXPECT_EQ(stepNumber(range, 10, 1), 1);
@@ -96,6 +116,16 @@ TEST_F(HeadlessInputDialogTest, TextIsCutToTheMaximum) {
   EXPECT_EQ(dialogs.askText(text, 4, std::string("name")), 4);
   EXPECT_EQ(text.size(), 8u);
   EXPECT_EQ(text, "\x82\xa0\x82\xa2\x82\xa4\x82\xa6");
+}
+
+// "Vantor36xabcdef" in a name field of six: the six full-width letters the
+// field takes, nothing cut after OK.
+TEST_F(HeadlessInputDialogTest, LatinNamesBecomeFullWidthWithinTheMaximum) {
+  auto backend = make("text Vantor36xabcdef\n");
+  host::InputDialogSet dialogs(backend->platform().dialogs);
+  std::string text;
+  EXPECT_EQ(dialogs.askText(text, 6, std::nullopt), 6);
+  EXPECT_EQ(text, "\x82\x75\x82\x81\x82\x8e\x82\x94\x82\x8f\x82\x92");  // Ｖａｎｔｏｒ
 }
 
 TEST_F(HeadlessInputDialogTest, WaitMovesTheClockAndOtherActionsCancel) {

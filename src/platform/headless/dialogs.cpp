@@ -1,6 +1,8 @@
 #include "platform/headless/dialogs.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/text_entry.h"
 
@@ -27,7 +29,16 @@ InputDialogAnswer HeadlessDialogs::inputDialog(const InputDialogRequest& request
       answer.value = static_cast<uint16_t>(action.number);
       return answer;
     }
-    EnteredText entered = enteredTextToShiftJis(codec_, action.text);
+    std::string typed = action.text;
+    if (request.kind == InputDialogKind::Text) {
+      // As the dialog's field takes it: full-width, up to its maximum.
+      typed = textFieldEntry(typed, request.maxChars);
+      if (textFieldEntry(action.text, INT32_MAX).size() > typed.size()) {
+        std::fprintf(stderr, "vantor36: script line %d: the text field takes at most %d characters\n", action.line,
+                     request.maxChars);
+      }
+    }
+    EnteredText entered = enteredTextToShiftJis(codec_, typed);
     if (entered.dropped > 0) {
       std::fprintf(stderr, "vantor36: script line %d: %zu character(s) with no Shift-JIS form left out\n", action.line,
                    entered.dropped);

@@ -79,9 +79,20 @@ struct SdlDialogs::Entry {
 
 namespace {
 
-// Refuses characters with no Shift-JIS form, and stops at the maximum.
+// Refuses characters with no Shift-JIS form; in the text input, keeps the
+// field full-width and within its maximum as the player types.
 int filterCharacter(ImGuiInputTextCallbackData* data) {
   auto* entry = static_cast<SdlDialogs::Entry*>(data->UserData);
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit) {
+    if (entry->request->kind != InputDialogKind::Text) return 0;
+    const std::string typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+    const std::string kept = textFieldEntry(typed, entry->request->maxChars);
+    if (kept != typed) {
+      data->DeleteChars(0, data->BufTextLen);
+      data->InsertChars(0, kept.c_str(), kept.c_str() + kept.size());
+    }
+    return 0;
+  }
   if (data->EventFlag != ImGuiInputTextFlags_CallbackCharFilter) return 0;
   auto converted = entry->codec->fromUtf8(utf8Of(data->EventChar));
   if (!converted || converted->empty()) {
@@ -111,6 +122,7 @@ InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
   SDL_Renderer* renderer = window_.renderer();
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
   ImGui::SetCurrentContext(context_);
+  useScale(static_cast<float>(std::max(window_.scale(), 1)));
   ImGui_ImplSDL2_InitForSDLRenderer(window);
   ImGui_ImplSDLRenderer_Init(renderer);
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
@@ -205,7 +217,7 @@ void SdlDialogs::drawNumberContents(Entry& entry) {
     ImGui::SetKeyboardFocusHere();
     entry.focus = false;
   }
-  ImGui::SetNextItemWidth(kFieldWidth * 0.5f);
+  ImGui::SetNextItemWidth(kFieldWidth * 0.5f * scale_);
   const std::string id = "##value" + std::to_string(entry.fieldGeneration);
   const bool enter = ImGui::InputText(id.c_str(), entry.number.data(), entry.number.size(),
                                       ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll |
@@ -218,9 +230,9 @@ void SdlDialogs::drawNumberContents(Entry& entry) {
               kMaximumLabel, request.maximum);
   if (entry.invalidNumber) ImGui::TextColored(ImVec4(0.7f, 0.0f, 0.0f, 1.0f), "%u - %u", range.low(), range.high());
   ImGui::Spacing();
-  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth, 0.0f)) || enter;
+  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth * scale_, 0.0f)) || enter;
   ImGui::SameLine();
-  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth, 0.0f))) entry.done = true;
+  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth * scale_, 0.0f))) entry.done = true;
   if (ok) {
     if (auto value = parseNumberEntry(entry.number.data(), range)) {
       entry.answer.ok = true;
@@ -239,9 +251,10 @@ void SdlDialogs::drawTextContents(Entry& entry) {
     ImGui::SetKeyboardFocusHere();
     entry.focus = false;
   }
-  ImGui::SetNextItemWidth(kFieldWidth);
+  ImGui::SetNextItemWidth(kFieldWidth * scale_);
   const bool enter = ImGui::InputText("##text", entry.text.data(), entry.text.size(),
-                                      ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_AutoSelectAll |
+                                      ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit |
+                                          ImGuiInputTextFlags_AutoSelectAll |
                                           ImGuiInputTextFlags_EnterReturnsTrue,
                                       filterCharacter, &entry);
   const ImVec2 field = ImGui::GetItemRectMin();
@@ -254,9 +267,9 @@ void SdlDialogs::drawTextContents(Entry& entry) {
   ImGui::TextUnformatted(kFullWidthNote);
   if (entry.refused) ImGui::TextColored(ImVec4(0.7f, 0.0f, 0.0f, 1.0f), "%s", kRefusedNote);
   ImGui::Spacing();
-  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth, 0.0f)) || (enter && entry.composition.empty());
+  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth * scale_, 0.0f)) || (enter && entry.composition.empty());
   ImGui::SameLine();
-  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth, 0.0f))) entry.done = true;
+  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth * scale_, 0.0f))) entry.done = true;
   if (ok) finishText(entry);
 }
 
@@ -275,7 +288,7 @@ void SdlDialogs::drawInplaceContents(Entry& entry) {
       ImGui::SetKeyboardFocusHere();
       entry.focus = false;
     }
-    ImGui::SetWindowFontScale(std::max(height / kFontSize, 0.5f));
+    ImGui::SetWindowFontScale(std::max(height / (kFontSize * scale_), 0.5f / scale_));
     ImGui::SetNextItemWidth(-1.0f);
     const bool enter = ImGui::InputText("##inplace", entry.text.data(), entry.text.size(),
                                         ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_AutoSelectAll |
@@ -300,7 +313,9 @@ void SdlDialogs::drawInplaceContents(Entry& entry) {
 }
 
 void SdlDialogs::finishText(Entry& entry) {
-  EnteredText entered = enteredTextToShiftJis(codec_, entry.text.data());
+  std::string typed = entry.text.data();
+  if (entry.request->kind == InputDialogKind::Text) typed = textFieldEntry(typed, entry.request->maxChars);
+  EnteredText entered = enteredTextToShiftJis(codec_, typed);
   entry.answer.ok = true;
   entry.answer.text = std::string(cutShiftJis(entered.sjis, static_cast<size_t>(std::max(entry.request->maxChars, 0)) * 2));
   entry.done = true;
