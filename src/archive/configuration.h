@@ -11,7 +11,7 @@
 
 namespace vantor::archive {
 
-inline constexpr const char* kEngineKey = "Software\\Quillmark\\Vantor35";
+inline constexpr const char* kEngineKey = platform::kEngineConfigKey;
 inline constexpr const char* kMixerKey = "Software\\Quillmark\\Vantor35\\Mixer";
 inline constexpr const char* kNetworkKey = "Software\\Quillmark\\Vantor35\\Network";
 // Parent of the keys named by the configuration switch.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct BackendOptions {
   bool virtualClock = false;      // --clock virtual
   int scale = 0;                  // --scale N; 0 = the largest that fits
   bool fit = false;               // --scale fit: the image fills the window
-  bool linearFilter = false;      // --filter linear
+  std::optional<bool> linearFilter;  // --filter, when given
   bool fullScreen = false;        // --fullscreen
   std::string scriptPath;         // --script (headless only; may be empty)
   std::string scriptText;         // headless: the script itself, when no path is given (tests)
@@ -33,6 +34,7 @@ struct BoxRecord {
   std::string caption;  // "" when the box had none
   std::string text;
   BoxButtons buttons = BoxButtons::Ok;
+  std::string detail;  // "" when the engine added none
   BoxAnswer answer = BoxAnswer::Ok;
 };
 

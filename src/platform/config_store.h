@@ -10,6 +10,10 @@
 
 namespace vantor::platform {
 
+// The engine's own key: the game's full-screen flag, and the window's
+// scale and filter beside it.
+inline constexpr const char* kEngineConfigKey = "Software\\Quillmark\\Vantor35";
+
 class ConfigStore {
  public:
   virtual ~ConfigStore() = default;

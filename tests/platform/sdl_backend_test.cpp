@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "platform/backend.h"
@@ -232,6 +233,32 @@ TEST_F(SdlBackendTest, MaximisingTheFramedWindowAsksForFullScreen) {
   SDL_GetWindowSize(window().sdlWindow(), &width, &height);
   EXPECT_EQ(width, 640) << "and the framed window comes back at its scale";
   EXPECT_EQ(height, 400);
+}
+
+// The scale and filter of the last run come back when the command line
+// leaves them open; what it gives wins.
+TEST_F(SdlBackendTest, TheWindowRemembersItsScaleAndFilter) {
+  auto run = [&](int scale, std::optional<bool> linear) {
+    BackendOptions options;
+    options.configDir = dir_ / "config";
+    options.scale = scale;
+    options.linearFilter = linear;
+    std::string error;
+    backend_ = makeSdlBackend(options, error);
+    EXPECT_NE(backend_, nullptr) << error;
+    const SdlWindowOptions shown = window().options();
+    backend_.reset();
+    return shown;
+  };
+  SdlWindowOptions first = run(1, true);
+  EXPECT_TRUE(first.linearFilter);
+  EXPECT_NE(testing::readFile(dir_ / "config" / "registry.reg").find("WindowFilter"), std::string::npos);
+  SdlWindowOptions second = run(0, std::nullopt);
+  EXPECT_EQ(second.scale, 1) << "remembered";
+  EXPECT_TRUE(second.linearFilter) << "remembered";
+  SdlWindowOptions third = run(0, false);
+  EXPECT_FALSE(third.linearFilter) << "the command line wins";
+  EXPECT_FALSE(run(0, std::nullopt).linearFilter) << "and is remembered in turn";
 }
 
 TEST_F(SdlBackendTest, QuitCanBePostedFromAnyThread) {

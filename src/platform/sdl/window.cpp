@@ -148,6 +148,13 @@ void SdlWindow::hide() {
   if (window_ != nullptr) SDL_HideWindow(window_);
 }
 
+void SdlWindow::raise() {
+  if (window_ == nullptr || !shown()) return;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+  exposed_ = true;
+}
+
 void SdlWindow::minimize() {
   if (window_ != nullptr) SDL_MinimizeWindow(window_);
 }
@@ -181,6 +188,14 @@ void SdlWindow::frameWindow() {
   SDL_SetWindowSize(window_, width, height);
   SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - width) / 2),
                         usable.y + std::max(0, (usable.h - height) / 2));
+}
+
+void SdlWindow::noteResized() {
+  if (window_ == nullptr || fullScreen_ || image_.width <= 0 || image_.height <= 0) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  scale_ = std::max(1, std::min(width / image_.width, height / image_.height));
 }
 
 void SdlWindow::setFullScreen(bool on) {

@@ -41,6 +41,8 @@ class SdlWindow final : public Window {
   void show() override;
   void hide() override;
   void minimize() override;
+  // Shows the window above the others (restored when minimised).
+  void raise();
   Size clientSize() const override { return image_; }
   bool resizeClient(int width, int height) override;
   void setFullScreen(bool on) override;
@@ -54,7 +56,12 @@ class SdlWindow final : public Window {
   SDL_Window* sdlWindow() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   uint32_t windowId() const;
+  // The integer scale of the framed window: the chosen one, or the one the
+  // player's resizing gave it.
   int scale() const { return scale_; }
+  const SdlWindowOptions& options() const { return options_; }
+  // The framed window's size changed (the player resized it).
+  void noteResized();
   bool fullScreen() const { return fullScreen_; }
   // Shown (not hidden); a box can be drawn in it.
   bool shown() const;
