@@ -5,6 +5,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/application.h"
@@ -68,6 +69,15 @@ void writeInternalErrorState(const std::string& path) {
   }
 }
 
+// A file an option names must be there: a mistyped path is a bad option,
+// not a missing font or SoundFont found out later.
+bool readableFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && std::ifstream(path, std::ios::binary).good();
+}
+
+}  // namespace
+
 // main without the last resort; `stateOut` is the end state's path as soon
 // as it is known.
 int run(int argc, char** argv, std::string& stateOut) {
@@ -87,6 +97,16 @@ int run(int argc, char** argv, std::string& stateOut) {
     std::printf("vantor36 %s\n", options.engine.variant == vantor::core::Variant::V314a ? "3.14a" : "3.14");
     return 0;
   }
+  const std::pair<const char*, const std::string*> named[] = {{"--script", &options.scriptPath},
+                                                               {"--soundfont", &options.engine.soundFont},
+                                                               {"--font-gothic", &options.fontGothic},
+                                                               {"--font-mincho", &options.fontMincho}};
+  for (const auto& [option, path] : named) {
+    if (!path->empty() && !readableFile(*path)) {
+      std::fprintf(stderr, "vantor36: %s %s: no such file, or it cannot be read\n", option, path->c_str());
+      return 2;
+    }
+  }
   // Paths of ours are fixed before the game directory becomes current.
   options.scriptPath = absolute(options.scriptPath);
   options.stateOut = absolute(options.stateOut);
@@ -104,7 +124,7 @@ int run(int argc, char** argv, std::string& stateOut) {
   backendOptions.virtualClock = options.virtualClock.value_or(options.headless);
   backendOptions.scale = options.scale;
   backendOptions.fit = options.fit;
-  backendOptions.linearFilter = options.linearFilter.value_or(false);
+  backendOptions.linearFilter = options.linearFilter;
   backendOptions.fullScreen = options.engine.fullScreen;
   backendOptions.scriptPath = options.scriptPath;
   backendOptions.fontGothic = absolute(options.fontGothic);

@@ -1,5 +1,6 @@
 // Message boxes. Texts are Shift-JIS; an absent caption is shown as
-// "Error", as the system does, and recorded as "".
+// "Error", as the system does, and recorded as "". A box's detail line is
+// UTF-8 (it names files, which may not have a Shift-JIS form).
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,14 @@ class Dialogs {
   virtual BoxAnswer messageBox(const std::string& sjisText,
                                const std::optional<std::string>& sjisCaption,
                                BoxButtons buttons) = 0;
+  // The same with a detail line: what the engine knows about a failure
+  // (which file, which entry, what is wrong with it), shown under the
+  // text. A backend without a place for it shows the box without it.
+  virtual BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
+                               BoxButtons buttons, const std::string& detail) {
+    (void)detail;
+    return messageBox(sjisText, sjisCaption, buttons);
+  }
   // Runs an input dialog modally and returns what the player entered.
   // A dialog a backend cannot show is cancelled. Main thread only.
   virtual InputDialogAnswer inputDialog(const InputDialogRequest& request) {

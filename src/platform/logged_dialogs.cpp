@@ -16,12 +16,19 @@ const char* boxAnswerName(BoxAnswer answer) {
 
 BoxAnswer LoggedDialogs::messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
                                     BoxButtons buttons) {
+  return messageBox(sjisText, sjisCaption, buttons, std::string());
+}
+
+BoxAnswer LoggedDialogs::messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
+                                    BoxButtons buttons, const std::string& detail) {
   BoxRecord record;
   record.caption = sjisCaption ? codec_.toUtf8(*sjisCaption) : std::string();
   record.text = codec_.toUtf8(sjisText);
   record.buttons = buttons;
+  record.detail = detail;
   std::fprintf(stderr, "vantor36: [%s] %s\n", sjisCaption ? record.caption.c_str() : "Error", record.text.c_str());
-  record.answer = inner_.messageBox(sjisText, sjisCaption, buttons);
+  if (!detail.empty()) std::fprintf(stderr, "vantor36:   %s\n", detail.c_str());
+  record.answer = inner_.messageBox(sjisText, sjisCaption, buttons, detail);
   records_.push_back(record);
   return record.answer;
 }

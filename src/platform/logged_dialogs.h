@@ -15,6 +15,9 @@ class LoggedDialogs final : public Dialogs {
   LoggedDialogs(Dialogs& inner, TextCodec& codec) : inner_(inner), codec_(codec) {}
   BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
                        BoxButtons buttons) override;
+  // Prints the detail on stderr under the box and records it.
+  BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption, BoxButtons buttons,
+                       const std::string& detail) override;
   // Prints the dialog and its outcome on stderr; the backend shows it.
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
   const std::vector<BoxRecord>& records() const { return records_; }

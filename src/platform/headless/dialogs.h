@@ -17,6 +17,7 @@ class HeadlessDialogs final : public Dialogs {
   // The current `answer` action answers the box; otherwise it gets its
   // default at once: OK, or No for Yes/No (Yes right after `quit`).
   // `answer ok` or `yes` on a Yes/No box is Yes; any answer on an OK box is OK.
+  using Dialogs::messageBox;
   BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
                        BoxButtons buttons) override;
 

@@ -20,6 +20,7 @@
 #include "platform/sdl/input.h"
 #include "platform/signals.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_memory.h"
 
 namespace vantor::platform {
 namespace {
@@ -62,16 +63,25 @@ class SdlBackend final : public Backend {
         files_(codec_),
         config_(options.configDir, codec_),
         process_(options.programDirectory),
-        window_(codec_, SdlWindowOptions{options.scale, options.fit, options.linearFilter, options.fullScreen}),
-        pump_(window_, clock_, latch_),
+        window_(codec_, rememberedWindowOptions(
+                            SdlWindowOptions{options.scale, options.fit, false, options.fullScreen},
+                            options.scale > 0 || options.fit, options.linearFilter, config_)),
+        pump_(window_, clock_, latch_, lock_),
         input_(window_, latch_),
-        sdlDialogs_(window_, pump_, codec_, options.fontGothic),
+        sdlDialogs_(window_, pump_, codec_),
         dialogs_(sdlDialogs_, codec_),
         fonts_(options.fontGothic, options.fontMincho),
         audio_(makeSdlAudio(options.mute, clock_, sync_)),
         midi_(makeSdlMidi(*audio_, options.soundFont, options.midiGain)),
         platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_,
                   *audio_, *midi_} {}
+
+  ~SdlBackend() override {
+    const SdlWindowOptions& shown = window_.options();
+    rememberWindow(config_, window_.scale(), shown.fit, shown.linearFilter);
+  }
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
 
   bool codecValid() const { return codec_.valid(); }
   Platform& platform() override { return platform_; }

@@ -25,11 +25,52 @@ constexpr int kFramesAfterInput = 2;
 constexpr float kButtonWidth = 88.0f;
 constexpr float kMinBoxWidth = 240.0f;
 constexpr float kMaxWrapWidth = 420.0f;
+constexpr float kDetailScale = 0.85f;  // the detail line, in smaller type
 constexpr uint8_t kDimAlpha = 112;  // the game image behind a box, darkened (fixed, not animated)
 constexpr int kOwnWindowMaxHeight = 720;
 
-BoxAnswer defaultAnswer(BoxButtons buttons) { return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok; }
 BoxAnswer cancelAnswer(BoxButtons buttons) { return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok; }
+
+// The buttons of a box, labelled as on a Japanese desktop, first the
+// default one.
+struct BoxButton {
+  const char* label;  // UTF-8
+  BoxAnswer answer;
+};
+constexpr BoxButton kOkButtons[] = {{"OK", BoxAnswer::Ok}};
+constexpr BoxButton kYesNoButtons[] = {{"\xE3\x81\xAF\xE3\x81\x84(Y)", BoxAnswer::Yes},            // はい(Y)
+                                       {"\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88(N)", BoxAnswer::No}};  // いいえ(N)
+
+int buttonCount(BoxButtons buttons) { return buttons == BoxButtons::YesNo ? 2 : 1; }
+const BoxButton& buttonAt(BoxButtons buttons, int index) {
+  return buttons == BoxButtons::YesNo ? kYesNoButtons[index % 2] : kOkButtons[0];
+}
+
+// The keys of a box: Y and N answer, Tab and the arrows move between the
+// buttons, Enter (and Space) press the one that has the focus, Escape
+// cancels.
+std::optional<BoxAnswer> boxKey(SDL_Keycode key, uint16_t mod, BoxButtons buttons, int& focus) {
+  const int count = buttonCount(buttons);
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE: return buttonAt(buttons, focus).answer;
+    case SDLK_ESCAPE: return cancelAnswer(buttons);
+    case SDLK_y:
+      if (buttons == BoxButtons::YesNo) return BoxAnswer::Yes;
+      break;
+    case SDLK_n:
+      if (buttons == BoxButtons::YesNo) return BoxAnswer::No;
+      break;
+    case SDLK_TAB: focus = (focus + ((mod & KMOD_SHIFT) != 0 ? count - 1 : 1)) % count; break;
+    case SDLK_RIGHT:
+    case SDLK_DOWN: focus = (focus + 1) % count; break;
+    case SDLK_LEFT:
+    case SDLK_UP: focus = (focus + count - 1) % count; break;
+    default: break;
+  }
+  return std::nullopt;
+}
 
 bool readable(const std::string& path) { return !path.empty() && std::ifstream(path, std::ios::binary).good(); }
 
@@ -70,8 +111,8 @@ BoxAnswer systemBox(const std::string& caption, const std::string& text, BoxButt
 
 }  // namespace
 
-SdlDialogs::SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, std::string fontFile)
-    : window_(window), pump_(pump), codec_(codec), fontFile_(std::move(fontFile)) {}
+SdlDialogs::SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec)
+    : window_(window), pump_(pump), codec_(codec) {}
 
 SdlDialogs::~SdlDialogs() {
   if (context_ != nullptr) ImGui::DestroyContext(context_);
@@ -79,12 +120,18 @@ SdlDialogs::~SdlDialogs() {
 
 BoxAnswer SdlDialogs::messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
                                  BoxButtons buttons) {
+  return messageBox(sjisText, sjisCaption, buttons, std::string());
+}
+
+BoxAnswer SdlDialogs::messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
+                                 BoxButtons buttons, const std::string& detail) {
   auto question = [](std::string& out, uint8_t) { out += '?'; };
   Box box;
   box.caption = sjisCaption ? codec_.toUtf8(*sjisCaption, question) : std::string("Error");
   box.text = codec_.toUtf8(sjisText, question);
+  box.detail = detail;
   box.buttons = buttons;
-  if (!ensureContext()) return systemBox(box.caption, box.text, buttons);
+  if (!ensureContext()) return systemBox(box.caption, detail.empty() ? box.text : box.text + "\n\n" + detail, buttons);
   if (window_.shown()) return showInGameWindow(box);
   return showInOwnWindow(box);
 }
@@ -108,10 +155,10 @@ bool SdlDialogs::ensureContext() {
   // The dimming behind a modal fades in over time; we dim with a fixed
   // shade ourselves, so that every frame of a box looks the same.
   style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
+  baseStyle_ = std::make_unique<ImGuiStyle>(style);
 
   glyphs_ = buildCp932GlyphRanges(codec_);
-  std::string file = fontFile_;
-  if (file.empty()) file = findFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf");
+  const std::string file = findFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf");
   io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_Monochrome | ImGuiFreeTypeBuilderFlags_ForceAutoHint;
   io.Fonts->TexDesiredWidth = kAtlasWidth;
@@ -163,14 +210,20 @@ BoxAnswer SdlDialogs::showInOwnWindow(const Box& box) {
 float SdlDialogs::contentHeight(const Box& box, float wrapWidth) const {
   const ImGuiStyle& style = ImGui::GetStyle();
   ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-  ImVec2 text = font->CalcTextSizeA(font->FontSize, FLT_MAX, wrapWidth, box.text.c_str());
-  float button = font->FontSize + 2.0f * style.FramePadding.y;
-  // The spacer line, the text, two spacings and the buttons.
-  return text.y + 4.0f * style.ItemSpacing.y + button;
+  const float size = font->FontSize * scale_;
+  ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, wrapWidth, box.text.c_str());
+  float detail = 0.0f;
+  if (!box.detail.empty()) {
+    detail = font->CalcTextSizeA(size * kDetailScale, FLT_MAX, wrapWidth, box.detail.c_str()).y + style.ItemSpacing.y;
+  }
+  float button = size + 2.0f * style.FramePadding.y;
+  // The spacer line, the text, the detail, two spacings and the buttons.
+  return text.y + detail + 4.0f * style.ItemSpacing.y + button;
 }
 
 int SdlDialogs::ownWindowHeight(const Box& box) {
   ImGui::SetCurrentContext(context_);
+  useScale(1.0f);
   const ImGuiStyle& style = ImGui::GetStyle();
   float wrapWidth = static_cast<float>(kOwnWindowWidth) - 2.0f * style.WindowPadding.x;
   float height = 2.0f * style.WindowPadding.y + contentHeight(box, wrapWidth) + ImGui::GetIO().Fonts->Fonts[0]->FontSize;
@@ -179,8 +232,10 @@ int SdlDialogs::ownWindowHeight(const Box& box) {
 
 BoxAnswer SdlDialogs::runModal(SDL_Window* window, SDL_Renderer* renderer, bool overGame, const Box& box) {
   ImGui::SetCurrentContext(context_);
+  useScale(overGame ? static_cast<float>(std::max(window_.scale(), 1)) : 1.0f);
   ImGui_ImplSDL2_InitForSDLRenderer(window);
   ImGui_ImplSDLRenderer_Init(renderer);
+  focus_ = 0;
   std::optional<BoxAnswer> answer;
   int settle = kSettleFrames;
   bool redraw = true;
@@ -212,12 +267,9 @@ BoxAnswer SdlDialogs::runModal(SDL_Window* window, SDL_Renderer* renderer, bool 
             pump_.accept(event);
           }
           break;
-        case SDL_KEYDOWN: {
-          SDL_Keycode key = event.key.keysym.sym;
-          if (key == SDLK_RETURN || key == SDLK_KP_ENTER) answer = defaultAnswer(box.buttons);
-          if (key == SDLK_ESCAPE) answer = cancelAnswer(box.buttons);
+        case SDL_KEYDOWN:
+          answer = boxKey(event.key.keysym.sym, event.key.keysym.mod, box.buttons, focus_);
           break;
-        }
         default:
           break;
       }
@@ -245,7 +297,8 @@ void SdlDialogs::drawFrame(SDL_Renderer* renderer, bool overGame, const Box& box
     if (ImGui::BeginPopupModal(title.c_str(), nullptr,
                                ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
-      float wrap = std::clamp(io.DisplaySize.x - 4.0f * style.WindowPadding.x, kMinBoxWidth, kMaxWrapWidth);
+      float wrap = std::clamp(io.DisplaySize.x - 4.0f * style.WindowPadding.x, kMinBoxWidth * scale_,
+                              std::max(kMaxWrapWidth * scale_, kMinBoxWidth * scale_));
       drawBoxContents(box, wrap, answer);
       ImGui::EndPopup();
     }
@@ -279,23 +332,50 @@ void SdlDialogs::drawFrame(SDL_Renderer* renderer, bool overGame, const Box& box
 
 void SdlDialogs::drawBoxContents(const Box& box, float wrapWidth, std::optional<BoxAnswer>& answer) {
   const ImGuiStyle& style = ImGui::GetStyle();
-  ImGui::Dummy(ImVec2(kMinBoxWidth, 0.0f));
+  ImGui::Dummy(ImVec2(kMinBoxWidth * scale_, 0.0f));
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrapWidth);
   ImGui::TextUnformatted(box.text.c_str());
   ImGui::PopTextWrapPos();
+  if (!box.detail.empty()) {
+    // What the engine knows about the failure, under the game's text and smaller.
+    ImGui::SetWindowFontScale(kDetailScale);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrapWidth);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.25f, 0.25f, 0.25f, 1.0f));
+    ImGui::TextUnformatted(box.detail.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::SetWindowFontScale(1.0f);
+  }
   ImGui::Spacing();
   ImGui::Spacing();
-  int count = box.buttons == BoxButtons::YesNo ? 2 : 1;
-  float row = static_cast<float>(count) * kButtonWidth + static_cast<float>(count - 1) * style.ItemSpacing.x;
+  const int count = buttonCount(box.buttons);
+  const float buttonWidth = kButtonWidth * scale_;
+  float row = static_cast<float>(count) * buttonWidth + static_cast<float>(count - 1) * style.ItemSpacing.x;
   float free = ImGui::GetContentRegionAvail().x - row;
   if (free > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free * 0.5f);
-  if (box.buttons == BoxButtons::YesNo) {
-    if (ImGui::Button("Yes", ImVec2(kButtonWidth, 0.0f))) answer = BoxAnswer::Yes;
-    ImGui::SameLine();
-    if (ImGui::Button("No", ImVec2(kButtonWidth, 0.0f))) answer = BoxAnswer::No;
-  } else if (ImGui::Button("OK", ImVec2(kButtonWidth, 0.0f))) {
-    answer = BoxAnswer::Ok;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) ImGui::SameLine();
+    // The button with the focus wears a dark frame, as on the desktop.
+    const bool focused = i == focus_;
+    if (focused) {
+      ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, scale_));
+      ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    const BoxButton& button = buttonAt(box.buttons, i);
+    if (ImGui::Button(button.label, ImVec2(buttonWidth, 0.0f))) answer = button.answer;
+    if (focused) {
+      ImGui::PopStyleColor();
+      ImGui::PopStyleVar();
+    }
   }
+}
+
+void SdlDialogs::useScale(float scale) {
+  scale_ = scale;
+  ImGuiStyle& style = ImGui::GetStyle();
+  style = *baseStyle_;
+  style.ScaleAllSizes(scale);
+  ImGui::GetIO().FontGlobalScale = scale;
 }
 
 }  // namespace vantor::platform

@@ -4,6 +4,7 @@
 // in the atlas.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,19 +15,23 @@
 #include "platform/text_codec.h"
 
 struct ImGuiContext;
+struct ImGuiStyle;
 
 namespace vantor::platform {
 
 class SdlDialogs final : public Dialogs {
  public:
-  // `fontFile`: the face for the boxes; empty = IPA Gothic through fontconfig.
-  SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, std::string fontFile);
+  // The boxes' own face is IPA Gothic, found through fontconfig: whatever
+  // font the game's text is given, the boxes can always say what is wrong.
+  SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec);
   ~SdlDialogs() override;
   SdlDialogs(const SdlDialogs&) = delete;
   SdlDialogs& operator=(const SdlDialogs&) = delete;
 
   BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption,
                        BoxButtons buttons) override;
+  BoxAnswer messageBox(const std::string& sjisText, const std::optional<std::string>& sjisCaption, BoxButtons buttons,
+                       const std::string& detail) override;
   // The number, text and in-place input as ImGui modals over the game
   // image (input_dialogs.cpp). Text input goes through SDL's text input,
   // so the system's input method works, with its composition shown under
@@ -45,6 +50,7 @@ class SdlDialogs final : public Dialogs {
   struct Box {
     std::string caption;  // UTF-8, "Error" when the caller gave none
     std::string text;     // UTF-8
+    std::string detail;   // UTF-8, may be empty
     BoxButtons buttons = BoxButtons::Ok;
   };
 
@@ -58,6 +64,9 @@ class SdlDialogs final : public Dialogs {
   // Height of the text and buttons of a box wrapped at `wrapWidth`.
   float contentHeight(const Box& box, float wrapWidth) const;
   int ownWindowHeight(const Box& box);
+  // Boxes and dialogs grow with the window's integer scale: sizes, spacing
+  // and type.
+  void useScale(float scale);
 
   // Draws one frame of the input dialog; sets `entry.done` when it ended.
   void drawInputFrame(SDL_Renderer* renderer, Entry& entry);
@@ -69,9 +78,11 @@ class SdlDialogs final : public Dialogs {
   SdlWindow& window_;
   SdlEventPump& pump_;
   TextCodec& codec_;
-  std::string fontFile_;
   GlyphRanges glyphs_;
   ImGuiContext* context_ = nullptr;
+  std::unique_ptr<ImGuiStyle> baseStyle_;  // the style at scale 1
+  float scale_ = 1.0f;
+  int focus_ = 0;  // the box's button with the keyboard focus
   bool contextFailed_ = false;
 };
 
