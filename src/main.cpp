@@ -76,7 +76,6 @@ bool readableFile(const std::string& path) {
   return fs::is_regular_file(path, ec) && std::ifstream(path, std::ios::binary).good();
 }
 
-}  // namespace
 
 // main without the last resort; `stateOut` is the end state's path as soon
 // as it is known.

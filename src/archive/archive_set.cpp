@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <iterator>
 #include <new>
+#include <set>
 
 #include "archive/archive_messages.h"
 #include "archive/little_endian.h"
@@ -47,6 +49,7 @@ struct ArchiveSet::State {
   std::vector<Resident> residents;
   std::string folderPrefix;  // "QuillVantor_" + the kind's folder name
   std::string folder;        // the private folder, once made
+  std::set<int32_t> reportedDamage;
 
   std::unique_ptr<platform::File> openVolume(platform::Files& files, uint8_t volume) {
     if (volume < 1 || volume > kVolumeCount || names[volume].empty()) return nullptr;
@@ -70,8 +73,24 @@ bool ArchiveSet::inRange(int32_t entry) const {
   return state_ && entry >= 1 && entry <= kEntryLimit && entry < state_->limit;
 }
 
+std::string ArchiveSet::volumeName(uint8_t volume) const {
+  if (!state_ || volume < 1 || volume > kVolumeCount) return {};
+  return platform_.codec.toUtf8(state_->names[volume]);
+}
+
+void ArchiveSet::noteDamage(int32_t entry, const std::string& what) {
+  problem_ = what;
+  if (!state_ || !state_->reportedDamage.insert(entry).second) return;
+  std::fprintf(stderr, "vantor36: %s\n", what.c_str());
+}
+
 bool ArchiveSet::open(const VolumeNameTable& names, std::string_view tempFolderName, int32_t limit) {
-  if (state_ || names[1].empty()) return false;
+  if (state_) return false;
+  problem_.clear();
+  if (names[1].empty()) {
+    problem_ = "no archive volumes were found in " + platform_.files.currentDirectory();
+    return false;
+  }
   if (limit <= 0 || limit > kEntryLimit + 1) return false;
   auto state = std::make_unique<State>();
   state->limit = limit;
@@ -99,9 +118,19 @@ bool ArchiveSet::open(const VolumeNameTable& names, std::string_view tempFolderN
 
 bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
   auto file = state_->openVolume(platform_.files, volume);
-  if (!file) return false;
+  if (!file) {
+    problem_ = volumeName(volume) + " cannot be opened";
+    return false;
+  }
   uint8_t pointer[3];
-  if (!readAt(*file, 0, pointer, sizeof pointer)) return false;
+  if (!readAt(*file, 0, pointer, sizeof pointer)) {
+    problem_ = volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(file->size(), 0)) +
+               " (its first 3 bytes point to the entry table)";
+    // A volume that is there but damaged is worth a line even where the
+    // game shows nothing (a set it can do without).
+    std::fprintf(stderr, "vantor36: %s\n", problem_.c_str());
+    return false;
+  }
   const int64_t start = static_cast<int64_t>(readU24(pointer)) * kSectorSize;
   const int64_t fileSize = file->size();
   std::vector<uint8_t> raw(static_cast<size_t>(records) * 3, 0);
@@ -109,6 +138,11 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
   if (fileSize > start) {
     if (!file->seek(start)) return false;
     got = file->read(raw.data(), raw.size());
+  } else {
+    // Its entry table lies past its end: every entry of the volume is lost.
+    problem_ = volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(fileSize, 0)) +
+               ", before its entry table at byte " + std::to_string(start);
+    std::fprintf(stderr, "vantor36: %s\n", problem_.c_str());
   }
   auto& map = state_->map;
   if (map.size() < static_cast<size_t>(records) + 1) map.resize(static_cast<size_t>(records) + 1);
@@ -132,8 +166,14 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
   if (state_->stagedSizes[entry] > 0) return static_cast<uint32_t>(state_->stagedSizes[entry]);
 
   LinkRecord record = state_->map[entry];
+  if (record.volume == 0) return 0;  // no such entry
   auto file = state_->openVolume(platform_.files, record.volume);
-  if (record.volume == 0 || !file) return 0;
+  if (!file) {
+    const std::string volume = volumeName(record.volume);
+    noteDamage(entry, "entry " + std::to_string(entry) + " is in volume " +
+                          (volume.empty() ? std::to_string(record.volume) : volume) + ", which cannot be opened");
+    return 0;
+  }
   if (record.volume != state_->loadedVolume) {
     try {
       if (!loadLinkMap(record.volume, kEntryLimit)) return 0;
@@ -144,14 +184,25 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
   }
   int64_t start = 0;
   uint8_t lengths[8];
-  if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, lengths, sizeof lengths)) return 0;
+  const int64_t fileSize = file->size();
+  const std::string where = volumeName(record.volume) + ": entry " + std::to_string(entry);
+  if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, lengths, sizeof lengths)) {
+    noteDamage(entry, where + " is damaged: it lies outside the file (" + std::to_string(fileSize) + " bytes)");
+    return 0;
+  }
   const uint32_t headerLength = readU32(lengths);
   const uint32_t dataLength = readU32(lengths + 4);
   // A header shorter than its own two fields, or data running past the end
   // of the file, marks a damaged entry: nothing is allocated for it.
-  if (headerLength < kEntryHeaderSize) return 0;
-  const int64_t fileSize = file->size();
-  if (fileSize < 0 || start + headerLength + int64_t{dataLength} > fileSize) return 0;
+  if (headerLength < kEntryHeaderSize) {
+    noteDamage(entry, where + " is damaged: its header is " + std::to_string(headerLength) + " bytes long");
+    return 0;
+  }
+  if (fileSize < 0 || start + headerLength + int64_t{dataLength} > fileSize) {
+    noteDamage(entry, where + " is cut at byte " + std::to_string(fileSize) + " of " +
+                          std::to_string(start + headerLength + int64_t{dataLength}));
+    return 0;
+  }
   return dataLength;
 }
 

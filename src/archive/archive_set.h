@@ -38,6 +38,11 @@ class ArchiveSet {
   bool preloadWithRetry(int32_t entry);
   bool unstageWithRetry(int32_t entry);
 
+  // What was wrong the last time the set could not open or an entry was
+  // found damaged: which volume, which entry, what is wrong with it (UTF-8,
+  // for the detail line of the box and for stderr); empty when nothing was.
+  const std::string& problem() const { return problem_; }
+
   // The private folder holding the staged copies ("QuillVantor_<kind>.XXXXXX"
   // under the temporary path), made at the first stage; empty before.
   std::string stagingFolder() const;
@@ -55,8 +60,13 @@ class ArchiveSet {
   std::string stagedPath(int32_t entry) const;
   bool deleteStagedFile(int32_t entry);
   bool withRetry(const std::function<bool()>& attempt, const char* question);
+  // The volume's file name as the player knows it (UTF-8).
+  std::string volumeName(uint8_t volume) const;
+  // Records a damaged entry; it is reported on stderr once.
+  void noteDamage(int32_t entry, const std::string& what);
 
   std::unique_ptr<State> state_;
+  std::string problem_;
 };
 
 class CachedArchiveSet : public ArchiveSet {

@@ -56,7 +56,9 @@ bool discoverVolumeNames(const std::string& commandLine, platform::Platform& pla
     // The box shows the path as given; a native (UTF-8) path is shown in
     // its Shift-JIS form when it has one.
     const std::string text = platform.codec.fromUtf8(commandLine).value_or(commandLine);
-    platform.dialogs.messageBox(text, std::nullopt, platform::BoxButtons::Ok);
+    const std::string detail = files.isDirectory(commandLine) ? "the game folder " + commandLine + " cannot be entered"
+                                                              : "there is no folder " + commandLine;
+    platform.dialogs.messageBox(text, std::nullopt, platform::BoxButtons::Ok, detail);
   }
 
   if (files.open(files.resolveGameName(kOneLetterProbe), platform::OpenMode::Read)) {

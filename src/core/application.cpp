@@ -15,8 +15,8 @@ Application::Application(platform::Platform& platform, host::RunControl& run, co
 
 Application::~Application() { decoder_.reset(); }
 
-void Application::showError(const char* sjisText) {
-  platform_.dialogs.messageBox(sjisText, std::string(kProductText), platform::BoxButtons::Ok);
+void Application::showError(const char* sjisText, const std::string& detail) {
+  platform_.dialogs.messageBox(sjisText, std::string(kProductText), platform::BoxButtons::Ok, detail);
 }
 
 bool Application::init(void* instance, const std::string& commandLine) {
@@ -29,7 +29,10 @@ bool Application::init(void* instance, const std::string& commandLine) {
   archive::discoverVolumeNames(commandLine_, platform_, configuration_, names);
   if (decoder_ == nullptr) return false;
   if (decoder_->start(instance, names)) return true;
-  showError(decoder_->state() == StartState::PageMissing ? kScenarioMissingMessage : kInitErrorMessage);
+  const bool pageMissing = decoder_->state() == StartState::PageMissing;
+  std::string detail = decoder_->reader().scenarioSet().problem();
+  if (detail.empty() && pageMissing) detail = "the scenario volumes hold no page 1";
+  showError(pageMissing ? kScenarioMissingMessage : kInitErrorMessage, detail);
   return false;
 }
 
@@ -56,7 +59,15 @@ int runEntryPoint(platform::Platform& platform, host::RunControl& run, const Eng
                   const std::string& commandLine, bool takeInstanceLock,
                   const std::function<void(Application*)>& inspect) {
   if (takeInstanceLock && !platform.instanceLock.acquire("QuillVantor35")) {
-    std::fprintf(stderr, "vantor36: another copy is already running\n");
+    if (platform.instanceLock.holderAsked()) {
+      std::fprintf(stderr, "vantor36: another copy is already running; its window was brought to the front\n");
+    } else {
+      // The first copy could not be reached: say so where a player who
+      // started it from a menu looks.
+      std::fprintf(stderr, "vantor36: another copy is already running\n");
+      platform.dialogs.messageBox(kAlreadyRunningMessage, std::string(kProductText), platform::BoxButtons::Ok,
+                                  "the copy holding the lock did not answer");
+    }
     run.end(host::EndReason::InitFailed);
     if (inspect) inspect(nullptr);
     return 1;

@@ -25,7 +25,8 @@ class Application {
   const std::string& commandLine() const { return commandLine_; }
 
  private:
-  void showError(const char* sjisText);
+  // The game's own text, and under it what the engine knows went wrong.
+  void showError(const char* sjisText, const std::string& detail = {});
 
   platform::Platform& platform_;
   host::RunControl& run_;

@@ -151,6 +151,10 @@ std::string endStateJson(const EndStateInput& input) {
       json.value(box.text);
       json.key("answer");
       json.value(platform::boxAnswerName(box.answer));
+      if (!box.detail.empty()) {
+        json.key("detail");
+        json.value(box.detail);
+      }
       json.endObject();
     }
   }

@@ -66,9 +66,15 @@ class ArchiveSetTest : public ::testing::Test {
 TEST_F(ArchiveSetTest, OpenNeedsNamesAVolumeOneAndALimit) {
   ArchiveSet set(env().platform());
   EXPECT_FALSE(set.open(VolumeNameTable{}, "SNR", kEntryLimit));
+  EXPECT_NE(set.problem().find("no archive volumes were found"), std::string::npos) << set.problem();
   VolumeNameTable missing = names();
   missing[1] = (env().game() / "NONE.QRC").string();
   EXPECT_FALSE(set.open(missing, "SNR", kEntryLimit));
+  EXPECT_NE(set.problem().find("NONE.QRC cannot be opened"), std::string::npos) << set.problem();
+  testing::writeFile(env().game() / "CUT.QRC", std::vector<uint8_t>{0x01, 0x00});
+  missing[1] = (env().game() / "CUT.QRC").string();
+  EXPECT_FALSE(set.open(missing, "SNR", kEntryLimit));
+  EXPECT_NE(set.problem().find("CUT.QRC: cut at byte 2"), std::string::npos) << set.problem();
   EXPECT_FALSE(set.open(names(), "SNR", 0));
   EXPECT_FALSE(set.isOpen());
   ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
@@ -404,6 +410,8 @@ TEST_P(CorruptVolumeTest, TheDamagedEntryFailsAndTheOthersStillRead) {
   EXPECT_FALSE(set.stage(c.damaged));
   uint8_t buffer[10] = {};
   EXPECT_EQ(set.readEntry(c.damaged, buffer, sizeof buffer), c.dataLengthOnly);
+  // What is wrong names the entry, for the detail line and stderr.
+  EXPECT_NE(set.problem().find("entry " + std::to_string(c.damaged)), std::string::npos) << set.problem();
   EXPECT_EQ(read(set, 4), "second volume");
 }
 
