@@ -8,22 +8,14 @@
 #include <span>
 #include <vector>
 
+#include "platform/wave_out.h"
+
 namespace vantor::sound {
 
-inline constexpr uint16_t kWaveFormatPcm = 1;
-inline constexpr uint32_t kWaveHeaderSize = 44;
-
+using platform::kWaveFormatPcm;
 // The six fields of the format chunk, handed to the device as they are.
-struct WaveFormat {
-  uint16_t formatTag = kWaveFormatPcm;
-  uint16_t channels = 1;
-  uint32_t samplesPerSecond = 22050;
-  uint32_t averageBytesPerSecond = 22050;
-  uint16_t blockAlign = 1;
-  uint16_t bitsPerSample = 8;
-
-  bool operator==(const WaveFormat&) const = default;
-};
+using platform::WaveFormat;
+inline constexpr uint32_t kWaveHeaderSize = 44;
 
 // A parsed wave: its format and its sample data, a view into the bytes
 // that were parsed.
