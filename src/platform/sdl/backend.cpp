@@ -64,7 +64,7 @@ class SdlBackend final : public Backend {
         window_(codec_, SdlWindowOptions{options.scale, options.linearFilter, options.fullScreen}),
         pump_(window_, clock_),
         input_(window_),
-        sdlDialogs_(window_, pump_, codec_, options.fontGothic),
+        sdlDialogs_(window_, pump_, codec_, files_, options.fontGothic),
         dialogs_(sdlDialogs_, codec_),
         fonts_(options.fontGothic, options.fontMincho),
         audio_(makeSdlAudio(options.mute, clock_, sync_)),

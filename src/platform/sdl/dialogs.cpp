@@ -69,8 +69,8 @@ BoxAnswer systemBox(const std::string& caption, const std::string& text, BoxButt
 
 }  // namespace
 
-SdlDialogs::SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, std::string fontFile)
-    : window_(window), pump_(pump), codec_(codec), fontFile_(std::move(fontFile)) {}
+SdlDialogs::SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, Files& files, std::string fontFile)
+    : window_(window), pump_(pump), codec_(codec), files_(files), fontFile_(std::move(fontFile)) {}
 
 SdlDialogs::~SdlDialogs() {
   if (context_ != nullptr) ImGui::DestroyContext(context_);

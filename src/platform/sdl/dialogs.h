@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/glyph_ranges.h"
 #include "platform/sdl/window.h"
@@ -20,7 +21,7 @@ namespace vantor::platform {
 class SdlDialogs final : public Dialogs {
  public:
   // `fontFile`: the face for the boxes; empty = IPA Gothic through fontconfig.
-  SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, std::string fontFile);
+  SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, Files& files, std::string fontFile);
   ~SdlDialogs() override;
   SdlDialogs(const SdlDialogs&) = delete;
   SdlDialogs& operator=(const SdlDialogs&) = delete;
@@ -32,9 +33,15 @@ class SdlDialogs final : public Dialogs {
   // so the system's input method works, with its composition shown under
   // the field; characters with no Shift-JIS form are refused with a note.
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
+  // A small file browser as an ImGui modal over the game image
+  // (file_dialog.cpp): the folder with its sub-folders and the files that
+  // match the filter, the filter, and a name field.
+  FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
 
-  // The state of an open input dialog (input_dialogs.cpp).
+  // The state of an open input dialog (input_dialogs.cpp) and file
+  // dialog (file_dialog.cpp).
   struct Entry;
+  struct Browsing;
 
   static constexpr float kFontSize = 16.0f;
   static constexpr int kAtlasWidth = 1024;
@@ -65,10 +72,12 @@ class SdlDialogs final : public Dialogs {
   void drawTextContents(Entry& entry);
   void drawInplaceContents(Entry& entry);
   void finishText(Entry& entry);
+  void drawFileFrame(SDL_Renderer* renderer, Browsing& browsing);
 
   SdlWindow& window_;
   SdlEventPump& pump_;
   TextCodec& codec_;
+  Files& files_;
   std::string fontFile_;
   GlyphRanges glyphs_;
   ImGuiContext* context_ = nullptr;
