@@ -13,6 +13,7 @@ void usage(FILE* out) {
       "  scn asm|disasm          scenario pages and their assembly\n"
       "  pic info|topng|frompng  pictures (PM, planar, bitmap) and PNG\n"
       "  text extract|insert     the game's texts to a PO catalogue and back\n"
+      "  save dump               save files as JSON\n"
       "Every verb takes --help.\n",
       out);
 }
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "scn") == 0) return vantor::tools::runScn(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "pic") == 0) return vantor::tools::runPic(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "text") == 0) return vantor::tools::runText(argc - 1, argv + 1);
+  if (std::strcmp(argv[1], "save") == 0) return vantor::tools::runSave(argc - 1, argv + 1);
   std::fprintf(stderr, "vantor-tool: unknown verb '%s'\n", argv[1]);
   usage(stderr);
   return 2;

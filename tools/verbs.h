@@ -7,5 +7,6 @@ int runQrc(int argc, char** argv);  // argv[0] is "qrc"
 int runScn(int argc, char** argv);  // argv[0] is "scn"
 int runPic(int argc, char** argv);  // argv[0] is "pic"
 int runText(int argc, char** argv);  // argv[0] is "text"
+int runSave(int argc, char** argv);  // argv[0] is "save"
 
 }  // namespace vantor::tools

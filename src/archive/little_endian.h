@@ -1,10 +1,12 @@
-// Little-endian integers of the archive volumes, read from bytes the caller
+// Little-endian integers of the archive volumes and save files, read from bytes the caller
 // has checked are there.
 #pragma once
 
 #include <cstdint>
 
 namespace vantor::archive {
+
+inline uint16_t readU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 inline uint32_t readU24(const uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | static_cast<uint32_t>(bytes[2]) << 16;

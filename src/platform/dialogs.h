@@ -38,6 +38,23 @@ struct InputDialogAnswer {
   uint16_t value = 0;  // on OK for Number, within the range
 };
 
+// The file dialogs: choosing a file to open (the scenario's file-open
+// dialog) or a name to save under (the screen capture). Texts and paths are
+// Shift-JIS; the pattern is a filter such as "*.BMP" or "*.txt;*.dat".
+enum class FileDialogKind : uint8_t { Open, Save };
+
+struct FileDialogRequest {
+  FileDialogKind kind = FileDialogKind::Open;
+  std::string title;        // the window title
+  std::string pattern;      // one filter, shown as its own description
+  std::string initialName;  // the name shown at first (may hold a directory)
+};
+
+struct FileDialogAnswer {
+  bool ok = false;   // false: cancelled
+  std::string path;  // Shift-JIS, on OK: the chosen file
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -56,6 +73,12 @@ class Dialogs {
   // Runs an input dialog modally and returns what the player entered.
   // A dialog a backend cannot show is cancelled. Main thread only.
   virtual InputDialogAnswer inputDialog(const InputDialogRequest& request) {
+    (void)request;
+    return {};
+  }
+  // Runs a file dialog modally. The current directory is the same after it
+  // as before. A backend that cannot show it cancels. Main thread only.
+  virtual FileDialogAnswer fileDialog(const FileDialogRequest& request) {
     (void)request;
     return {};
   }

@@ -33,7 +33,8 @@ bool Files::writeAtomically(const std::string& path, std::string_view bytes) {
     remove(temp);
     return false;
   }
-  return true;
+  const size_t slash = path.rfind('/');
+  return syncDirectory(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1));
 }
 
 }  // namespace vantor::platform

@@ -33,6 +33,18 @@ class File {
   virtual bool flush() = 0;
 };
 
+// A file's last write, in local time.
+struct FileTime {
+  uint16_t year = 0;
+  uint16_t month = 0;      // 1..12
+  uint16_t day = 0;        // 1..31
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint16_t dayOfWeek = 0;  // 0 = Sunday
+  uint16_t milliseconds = 0;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -59,9 +71,19 @@ class Files {
   // matching each part case-insensitively against what exists. Parts that
   // match nothing are kept as converted.
   virtual std::string resolveGameName(std::string_view sjisName) = 0;
+  // The same, with a relative name looked up under `directory` (a native
+  // path) instead of the current directory; an absolute name stays as it is.
+  virtual std::string resolveGameNameIn(const std::string& directory, std::string_view sjisName) = 0;
+  // The last write of a file, in local time; nullopt when it cannot be had.
+  virtual std::optional<FileTime> lastWriteTime(const std::string& path) = 0;
+  // Makes the entries of a directory (a rename into it) durable.
+  virtual bool syncDirectory(const std::string& directory) = 0;
   // Reads a whole file; nullopt when it cannot be read.
   std::optional<std::vector<uint8_t>> readAll(const std::string& path);
-  // Writes a whole file through a temporary file and an atomic rename.
+  // Writes a whole file through a temporary file beside it, made durable
+  // before it is renamed over `path`, and the rename made durable after:
+  // a crash at any moment leaves the old file or the new one. False (and
+  // the old file untouched) when any write, the flush or the rename fails.
   bool writeAtomically(const std::string& path, std::string_view bytes);
 };
 

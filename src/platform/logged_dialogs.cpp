@@ -47,4 +47,13 @@ InputDialogAnswer LoggedDialogs::inputDialog(const InputDialogRequest& request) 
   return answer;
 }
 
+FileDialogAnswer LoggedDialogs::fileDialog(const FileDialogRequest& request) {
+  FileDialogAnswer answer = inner_.fileDialog(request);
+  const char* kind = request.kind == FileDialogKind::Open ? "open file" : "save file";
+  const std::string title = codec_.toUtf8(request.title);
+  if (answer.ok) std::fprintf(stderr, "vantor36: [%s] %s: %s\n", kind, title.c_str(), codec_.toUtf8(answer.path).c_str());
+  else std::fprintf(stderr, "vantor36: [%s] %s: cancelled\n", kind, title.c_str());
+  return answer;
+}
+
 }  // namespace vantor::platform

@@ -20,6 +20,7 @@ class LoggedDialogs final : public Dialogs {
                        const std::string& detail) override;
   // Prints the dialog and its outcome on stderr; the backend shows it.
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
+  FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
   const std::vector<BoxRecord>& records() const { return records_; }
 
  private:

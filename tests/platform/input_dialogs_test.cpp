@@ -139,5 +139,18 @@ TEST_F(HeadlessInputDialogTest, WaitMovesTheClockAndOtherActionsCancel) {
   EXPECT_EQ(value, 2);
 }
 
+TEST_F(HeadlessInputDialogTest, ScriptAnswersFileDialogs) {
+  // ソフト.txt, a path with no Shift-JIS form, cancel, a text action.
+  auto backend = make("file saves/\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.txt\nfile \xF0\x9F\x98\x80.txt\ncancel\ntext a\n");
+  Dialogs& dialogs = backend->platform().dialogs;
+  FileDialogRequest request{FileDialogKind::Open, "title", "*.txt", "x.txt"};
+  const FileDialogAnswer chosen = dialogs.fileDialog(request);
+  EXPECT_TRUE(chosen.ok);
+  EXPECT_EQ(chosen.path, "saves/\x83\x5C\x83\x74\x83\x67.txt");
+  EXPECT_FALSE(dialogs.fileDialog(request).ok) << "no Shift-JIS form";
+  EXPECT_FALSE(dialogs.fileDialog(request).ok) << "cancel";
+  EXPECT_FALSE(dialogs.fileDialog(request).ok) << "a text action cancels a file dialog";
+}
+
 }  // namespace
 }  // namespace vantor::platform

@@ -45,6 +45,8 @@ TEST_P(ResolveGameName, MatchesEachPartIgnoringCase) {
   const std::string relative = files.resolveGameName(c.game);
   ASSERT_TRUE(files.changeDirectory(before));
   EXPECT_EQ(relative, c.expected);
+  // Relative to a directory given by its native path.
+  EXPECT_EQ(files.resolveGameNameIn(base, c.game), base + "/" + c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

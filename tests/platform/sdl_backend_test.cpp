@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <filesystem>
 #include <thread>
 
 #include "platform/backend.h"
@@ -326,6 +327,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"own_window_ok", false, BoxButtons::Ok, 0, BoxAnswer::Ok},
                       BoxCase{"own_window_close_no", false, BoxButtons::YesNo, 2, BoxAnswer::No}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SdlBackendTest, FileDialogChoosesTheNamedFileOrCancels) {
+  Platform& platform = start();
+  ASSERT_TRUE(createWindow());
+  testing::writeFile(dir_ / "pic.bmp", "x");
+  FileDialogRequest request{FileDialogKind::Open, "\x8a\x4a\x82\xad", "*.bmp", (dir_ / "pic.bmp").string()};
+  pushKey(SDLK_RETURN);
+  pushKey(SDLK_RETURN, KMOD_NONE, false);
+  const FileDialogAnswer chosen = platform.dialogs.fileDialog(request);
+  EXPECT_TRUE(chosen.ok);
+  EXPECT_EQ(chosen.path, std::filesystem::canonical(dir_ / "pic.bmp").string());
+  pushKey(SDLK_ESCAPE);
+  EXPECT_FALSE(platform.dialogs.fileDialog(request).ok);
+  EXPECT_TRUE(window().alive());
+}
 
 }  // namespace
 }  // namespace vantor::platform

@@ -58,6 +58,13 @@ class FaultyFiles final : public platform::Files {
   }
   std::optional<uint64_t> freeSpace(const std::string& path) override { return inner_.freeSpace(path); }
   std::string resolveGameName(std::string_view name) override { return inner_.resolveGameName(name); }
+  std::string resolveGameNameIn(const std::string& directory, std::string_view name) override {
+    return inner_.resolveGameNameIn(directory, name);
+  }
+  std::optional<platform::FileTime> lastWriteTime(const std::string& path) override {
+    return inner_.lastWriteTime(path);
+  }
+  bool syncDirectory(const std::string& directory) override { return inner_.syncDirectory(directory); }
 
   int opens = 0;
   int removes = 0;

@@ -48,4 +48,16 @@ InputDialogAnswer HeadlessDialogs::inputDialog(const InputDialogRequest& request
   }
 }
 
+FileDialogAnswer HeadlessDialogs::fileDialog(const FileDialogRequest&) {
+  const InputReply reply = script_.answerInput(InputKind::File);
+  if (reply.outcome != InputReply::Answered || reply.action == nullptr) return {};
+  auto sjis = codec_.fromUtf8(reply.action->text);
+  if (!sjis) {
+    std::fprintf(stderr, "vantor36: script line %d: the path has no Shift-JIS form; the file dialog is cancelled\n",
+                 reply.action->line);
+    return {};
+  }
+  return {true, *sjis};
+}
+
 }  // namespace vantor::platform

@@ -36,6 +36,11 @@ class HeadlessDialogs final : public Dialogs {
   // stderr); `cancel` and the other cases as above.
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
 
+  // `file PATH` answers a file dialog with PATH (UTF-8, as it is given; a
+  // path with no Shift-JIS form cancels it, with a note on stderr);
+  // `cancel` and the other cases as above.
+  FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
+
  private:
   ScriptPlayer& script_;
   TextCodec& codec_;

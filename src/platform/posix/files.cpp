@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/posix/case_match.h"
 
@@ -136,7 +137,34 @@ std::optional<uint64_t> PosixFiles::freeSpace(const std::string& path) {
   return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-std::string PosixFiles::resolveGameName(std::string_view sjisName) {
+std::string PosixFiles::resolveGameName(std::string_view sjisName) { return resolveGameNameIn({}, sjisName); }
+
+std::optional<FileTime> PosixFiles::lastWriteTime(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  struct tm local;
+  if (!::localtime_r(&info.st_mtim.tv_sec, &local)) return std::nullopt;
+  FileTime time;
+  time.year = static_cast<uint16_t>(local.tm_year + 1900);
+  time.month = static_cast<uint16_t>(local.tm_mon + 1);
+  time.day = static_cast<uint16_t>(local.tm_mday);
+  time.hour = static_cast<uint16_t>(local.tm_hour);
+  time.minute = static_cast<uint16_t>(local.tm_min);
+  time.second = static_cast<uint16_t>(local.tm_sec);
+  time.dayOfWeek = static_cast<uint16_t>(local.tm_wday);
+  time.milliseconds = static_cast<uint16_t>(info.st_mtim.tv_nsec / 1000000);
+  return time;
+}
+
+bool PosixFiles::syncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+std::string PosixFiles::resolveGameNameIn(const std::string& base, std::string_view sjisName) {
   // Bytes with no Unicode form are kept as they are: they can still name
   // a file whose name was copied byte for byte.
   const std::string native = codec_.toUtf8(sjisName, [](std::string& out, uint8_t byte) { out += static_cast<char>(byte); });
@@ -144,12 +172,16 @@ std::string PosixFiles::resolveGameName(std::string_view sjisName) {
   std::string directory;  // where the next part is looked up; "" = current directory
   bool searchable = true;
   size_t pos = 0;
+  bool first = true;
   if (!native.empty() && (native[0] == '/' || native[0] == '\\')) {
     result.push_back('/');
     directory.push_back('/');
     pos = 1;
+  } else if (!base.empty()) {
+    result = base;
+    directory = base;
+    first = false;
   }
-  bool first = true;
   while (pos <= native.size()) {
     size_t end = native.find_first_of("\\/", pos);
     if (end == std::string::npos) end = native.size();

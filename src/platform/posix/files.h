@@ -28,6 +28,9 @@ class PosixFiles final : public Files {
   std::string makePrivateTempDirectory(const std::string& prefix) override;
   std::optional<uint64_t> freeSpace(const std::string& path) override;
   std::string resolveGameName(std::string_view sjisName) override;
+  std::string resolveGameNameIn(const std::string& directory, std::string_view sjisName) override;
+  std::optional<FileTime> lastWriteTime(const std::string& path) override;
+  bool syncDirectory(const std::string& directory) override;
 
  private:
   TextCodec& codec_;

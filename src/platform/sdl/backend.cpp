@@ -68,7 +68,7 @@ class SdlBackend final : public Backend {
                             options.scale > 0 || options.fit, options.linearFilter, config_)),
         pump_(window_, clock_, latch_, lock_),
         input_(window_, latch_),
-        sdlDialogs_(window_, pump_, codec_),
+        sdlDialogs_(window_, pump_, codec_, files_),
         dialogs_(sdlDialogs_, codec_),
         fonts_(options.fontGothic, options.fontMincho),
         audio_(makeSdlAudio(options.mute, clock_, sync_)),

@@ -111,8 +111,8 @@ BoxAnswer systemBox(const std::string& caption, const std::string& text, BoxButt
 
 }  // namespace
 
-SdlDialogs::SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec)
-    : window_(window), pump_(pump), codec_(codec) {}
+SdlDialogs::SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, Files& files)
+    : window_(window), pump_(pump), codec_(codec), files_(files) {}
 
 SdlDialogs::~SdlDialogs() {
   if (context_ != nullptr) ImGui::DestroyContext(context_);

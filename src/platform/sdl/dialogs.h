@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/glyph_ranges.h"
 #include "platform/sdl/window.h"
@@ -23,7 +24,7 @@ class SdlDialogs final : public Dialogs {
  public:
   // The boxes' own face is IPA Gothic, found through fontconfig: whatever
   // font the game's text is given, the boxes can always say what is wrong.
-  SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec);
+  SdlDialogs(SdlWindow& window, SdlEventPump& pump, TextCodec& codec, Files& files);
   ~SdlDialogs() override;
   SdlDialogs(const SdlDialogs&) = delete;
   SdlDialogs& operator=(const SdlDialogs&) = delete;
@@ -37,9 +38,15 @@ class SdlDialogs final : public Dialogs {
   // so the system's input method works, with its composition shown under
   // the field; characters with no Shift-JIS form are refused with a note.
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
+  // A small file browser as an ImGui modal over the game image
+  // (file_dialog.cpp): the folder with its sub-folders and the files that
+  // match the filter, the filter, and a name field.
+  FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
 
-  // The state of an open input dialog (input_dialogs.cpp).
+  // The state of an open input dialog (input_dialogs.cpp) and file
+  // dialog (file_dialog.cpp).
   struct Entry;
+  struct Browsing;
 
   static constexpr float kFontSize = 16.0f;
   static constexpr int kAtlasWidth = 1024;
@@ -74,10 +81,12 @@ class SdlDialogs final : public Dialogs {
   void drawTextContents(Entry& entry);
   void drawInplaceContents(Entry& entry);
   void finishText(Entry& entry);
+  void drawFileFrame(SDL_Renderer* renderer, Browsing& browsing);
 
   SdlWindow& window_;
   SdlEventPump& pump_;
   TextCodec& codec_;
+  Files& files_;
   GlyphRanges glyphs_;
   ImGuiContext* context_ = nullptr;
   std::unique_ptr<ImGuiStyle> baseStyle_;  // the style at scale 1
