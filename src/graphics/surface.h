@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -95,8 +96,9 @@ class Surface {
     return old;
   }
   // False while the screen is faded out.
-  bool shown() const { return shown_; }
-  void setShown(bool on) { shown_ = on; }
+  // Set by the fade thread while the main thread presents.
+  bool shown() const { return shown_.load(std::memory_order_acquire); }
+  void setShown(bool on) { shown_.store(on, std::memory_order_release); }
 
   // Copies a rectangle of surface coordinates, clipped to the visible
   // rectangle, to the window's frame as XRGB through the live palette.
@@ -136,7 +138,7 @@ class Surface {
   Point displayOrigin_;
   Rect visibleRect_;
   bool updatesEnabled_ = true;
-  bool shown_ = true;
+  std::atomic<bool> shown_{true};
 };
 
 }  // namespace vantor::graphics
