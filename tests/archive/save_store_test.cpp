@@ -19,7 +19,7 @@
 #include "archive/save_store.h"
 #include "platform/posix/codec.h"
 #include "platform/posix/files.h"
-#include "tests/archive/archive_test_platform.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/archive/volume_files.h"
 
 namespace vantor::archive {

@@ -14,7 +14,7 @@
 
 #include "platform/file_browser.h"
 #include "platform/sdl/dialogs.h"
-#include "platform/sdl/signals.h"
+#include "platform/signals.h"
 
 namespace vantor::platform {
 namespace {
@@ -92,7 +92,7 @@ FileDialogAnswer SdlDialogs::fileDialog(const FileDialogRequest& request) {
         browsing.enterPressed = true;
       if (!browsing.done) got = SDL_PollEvent(&event) != 0;
     }
-    if (!browsing.done && SignalTrap::pending()) browsing.done = true;
+    if (!browsing.done && signalPending()) browsing.done = true;
   }
   SDL_StopTextInput();
   ImGui_ImplSDLRenderer_Shutdown();
