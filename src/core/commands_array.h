@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/float_registers.h"
-#include "core/input_dialogs.h"
+#include "host/input_dialogs.h"
 #include "host/host_window.h"
 #include "host/run_control.h"
 #include "script/command_table.h"
@@ -17,7 +17,7 @@ namespace vantor::core {
 struct ArrayContext {
   script::ScenarioReader& reader;
   // 'NI', 'NT' (null: every dialog is cancelled).
-  InputDialogs*& inputDialogs;
+  host::InputDialogs*& inputDialogs;
   // 'ND'; its 'H' appends to the message text collected for the next command.
   FloatRegisters& floatRegisters;
   std::string& pendingText;

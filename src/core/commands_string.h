@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/input_dialogs.h"
+#include "host/input_dialogs.h"
 #include "host/host_window.h"
 #include "host/run_control.h"
 #include "platform/dialogs.h"
@@ -21,7 +21,7 @@ struct StringContext {
   text::MessageCapture& capture;
   bool& messageDisplay;
   // 'MI', 'MJ' (null: every dialog is cancelled).
-  InputDialogs*& inputDialogs;
+  host::InputDialogs*& inputDialogs;
   // 'MT' sets the title; a dialog ended by quitting ends the run.
   host::HostWindow& host;
   host::RunControl& run;

@@ -20,6 +20,11 @@ constexpr const char* kNumberDebugCaption = "\x90\x94\x92l\xc3\xde\xca\xde\xaf\x
 // "Ｗｉｎｄｏｗｓ"
 constexpr const char* kSystemName = "\x82v\x82\x89\x82\x8e\x82\x84\x82\x8f\x82\x97\x82\x93";
 
+// 'Y' 3: m is a time in 1/60 s below this; these two set the wait-cancel switch.
+constexpr uint16_t kLongestWait = 1000;
+constexpr uint16_t kWaitCancelOff = 10000;
+constexpr uint16_t kWaitCancelOn = 10001;
+
 constexpr uint32_t kKiB = 1024;
 constexpr uint64_t kFactLimitKiB = 64 * 1024;  // 64 MiB
 
@@ -293,11 +298,11 @@ bool machineFact(SystemContext& c) {
 // 'Y' 3: wait m / 60 s polling input; the keys polled are ORed into the
 // result; with the wait-cancel switch on, any input ends the wait.
 bool timedWait(SystemContext& c, uint16_t m) {
-  if (m == 10000 || m == 10001) {
-    c.waitCancel = m == 10001;
+  if (m == kWaitCancelOff || m == kWaitCancelOn) {
+    c.waitCancel = m == kWaitCancelOn;
     return true;
   }
-  if (m >= 1000) return false;
+  if (m >= kLongestWait) return false;
   platform::Clock& clock = c.platform.clock;
   const uint32_t duration = static_cast<uint32_t>(m) * 1000 / 60;
   const uint32_t start = clock.ticks();

@@ -7,12 +7,10 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "core/input_dialogs.h"
 #include "core/random_generator.h"
 #include "core/timers.h"
 #include "core/engine_settings.h"
 #include "core/float_registers.h"
-#include "core/message_sink.h"
 #include "graphics/graphics.h"
 #include "graphics/picture_areas.h"
 #include "graphics/picture_loader.h"
@@ -77,8 +75,8 @@ class ScenarioDecoder final {
   input::InputState& input() { return input_; }
   RandomGenerator& random() { return random_; }
   bool waitCancel() const { return waitCancel_; }
-  MessageSink& messages() { return messageWindow_; }
-  const MessageSink& messages() const { return messageWindow_; }
+  text::MessageSink& messages() { return messageWindow_; }
+  const text::MessageSink& messages() const { return messageWindow_; }
   // The font, the message window and the selection window.
   text::TextFacet& textFacet() { return textFacet_; }
   text::MessageWindow& messageWindow() { return messageWindow_; }
@@ -95,7 +93,7 @@ class ScenarioDecoder final {
   uint32_t captureIndex() const { return capture_.index; }
   FloatRegisters& floatRegisters() { return floatRegisters_; }
   // The dialogs of 'MI', 'MJ' and 'NI' (not owned); null cancels every one.
-  void setInputDialogs(InputDialogs* dialogs) { inputDialogs_ = dialogs; }
+  void setInputDialogs(host::InputDialogs* dialogs) { inputDialogs_ = dialogs; }
   const EngineSettings& settings() const { return settings_; }
   // The dispatch array built from the families' rows.
   const script::Dispatcher& dispatcher() const { return dispatcher_; }
@@ -148,7 +146,7 @@ class ScenarioDecoder final {
   platform::Size desktopAtStart_ = platform_.window.desktopSize();
   int desktopDepthAtStart_ = platform_.window.desktopDepth();
   FloatRegisters floatRegisters_;
-  InputDialogs* inputDialogs_ = nullptr;
+  host::InputDialogs* inputDialogs_ = nullptr;
 
   void* instance_ = nullptr;
   bool defining_ = false;

@@ -20,9 +20,6 @@ class WindowHandle;
 
 namespace vantor::graphics {
 
-// Facets whose subsystems come later hold nothing yet.
-struct TextFacet {};  // the font and the key-wait marker (the glyph surface is the context's)
-
 class GraphicsContext final : public host::AttachedScreen {
  public:
   static constexpr int kGlyphSide = 256;
@@ -52,7 +49,6 @@ class GraphicsContext final : public host::AttachedScreen {
   SpriteFacet& sprites() { return sprites_; }
   ScreenFader& fader() { return fader_; }
   PictureDrawer& pictureDrawer() { return pictureDrawer_; }
-  TextFacet& text() { return text_; }
 
   // Presenting to the window given to create; any thread (see Surface).
   bool present(RasterOp op = RasterOp::SourceCopy) { return screen_.present(window_, op); }
@@ -80,7 +76,6 @@ class GraphicsContext final : public host::AttachedScreen {
   ScreenFader fader_;
   PictureDrawer pictureDrawer_;
   PaletteAccess paletteAccess_;
-  TextFacet text_;
   Surface glyphSurface_;
   host::WindowHandle* window_ = nullptr;
   bool created_ = false;

@@ -82,8 +82,8 @@ void HostWindow::handle(const platform::Event& event) {
         if (displayMode_ == 1) leaveFullScreen();
         else enterFullScreen();
       }
-      if (event.code == 40005) textAdvance_ = !textAdvance_;
-      if (event.code == 40004) joypadEnabled_ = !joypadEnabled_;
+      if (event.code == platform::kToggleTextAdvanceCommand) textAdvance_ = !textAdvance_;
+      if (event.code == platform::kToggleJoypadCommand) joypadEnabled_ = !joypadEnabled_;
       break;
     default:
       break;

@@ -1,16 +1,39 @@
-// The engine's number dialog, text dialog and in-place edit: their stored
-// captions and limits, and the rules for what the scenario gets back. The
-// platform's Dialogs shows them. One object of each kind for the run.
+// The player's input dialogs as the string and number commands reach them,
+// and the engine's number dialog, text dialog and in-place edit behind
+// them: their stored captions and limits, and the rules for what the
+// scenario gets back. The platform's Dialogs shows them. One object of
+// each kind for the run.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "core/input_dialogs.h"
 #include "platform/platform.h"
 
 namespace vantor::host {
+
+// The player's input dialogs as the string and number commands reach them:
+// number input ('NI', 'NT'), text input ('MI') and the in-place edit box
+// ('MJ'). Texts are Shift-JIS. Every call is modal and runs on the main
+// thread; the host supplies the dialogs.
+class InputDialogs {
+ public:
+  virtual ~InputDialogs() = default;
+  // Starts at `initial` within minimum to maximum; true with `value`
+  // replaced on OK, false on Cancel.
+  virtual bool askNumber(uint16_t& value, uint16_t initial, uint16_t minimum, uint16_t maximum) = 0;
+  // The caption of the number dialogs from now on.
+  virtual void setNumberCaption(const std::string& sjisCaption) = 0;
+  // Starts with `text`; at most `maxChars` full-width characters under
+  // `prompt` (absent: the last one given). On OK `text` is replaced and the
+  // result is its byte length / 2; -1 on Cancel; 0 when maxChars <= 0.
+  virtual int askText(std::string& text, int maxChars, const std::optional<std::string>& prompt) = 0;
+  // An edit box at client point (x, y), `fontSize` pixels high and
+  // maxChars × fontSize wide, holding `text` cut to 2 × maxChars bytes.
+  // 1 on OK with `text` replaced, 2 on Cancel.
+  virtual int askInplace(int x, int y, int fontSize, std::string& text, int maxChars) = 0;
+};
 
 // "数値入力 - Vantor3.6 Ver.3.14"
 inline constexpr const char* kNumberCaption = "\x90\x94\x92l\x93\xfc\x97\xcd - Vantor3.6 Ver.3.14";
@@ -64,7 +87,7 @@ class HostWindow;
 // window, each dialog is followed by one handled message, so that the end
 // of the run a dialog brought about (the player closed the window, the
 // input script was used up) is seen by the command that opened it.
-class InputDialogSet final : public core::InputDialogs {
+class InputDialogSet final : public InputDialogs {
  public:
   explicit InputDialogSet(platform::Dialogs& dialogs, HostWindow* host = nullptr)
       : number_(dialogs), text_(dialogs), inplace_(dialogs), host_(host) {}

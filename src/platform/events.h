@@ -5,6 +5,12 @@
 
 namespace vantor::platform {
 
+// The command identifiers of the main window's accelerator and menu, as
+// `Event::code` of a Command event.
+inline constexpr uint32_t kToggleFullScreenCommand = 40001;  // Alt+Enter, the maximise box
+inline constexpr uint32_t kToggleJoypadCommand = 40004;      // "JOYPAD[...]"
+inline constexpr uint32_t kToggleTextAdvanceCommand = 40005;  // the text-advance switch
+
 enum class EventType : uint8_t {
   None,
   Close,        // the close box (or the window manager's close request)
@@ -20,9 +26,6 @@ enum class EventType : uint8_t {
   Command,      // `code`: a menu or accelerator command identifier
   ScriptExhausted,  // headless: the input script is used up and the engine waits for the player
 };
-
-// The accelerator Alt+Enter (also the maximise box): full screen on or off.
-inline constexpr uint32_t kToggleFullScreenCommand = 40001;
 
 struct Event {
   EventType type = EventType::None;

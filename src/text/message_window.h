@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/message_sink.h"
+#include "text/message_sink.h"
 #include "text/text_window.h"
 
 namespace vantor::text {
 
-class MessageWindow final : public TextWindow, public core::MessageSink {
+class MessageWindow final : public TextWindow, public MessageSink {
  public:
   using TextWindow::TextWindow;
 

@@ -213,7 +213,7 @@ TEST(StringCommandsTest, TitleAndNoOp) {
 }
 
 // Answers the dialogs from fixed values and records what it was asked.
-class FakeDialogs final : public core::InputDialogs {
+class FakeDialogs final : public host::InputDialogs {
  public:
   std::optional<std::string> text;
   std::optional<uint16_t> number;

@@ -1,11 +1,11 @@
 // Where the command reader hands message text: the message window
-// (text::MessageWindow) implements it.
+// implements it; the run loop and the end state above see only this.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace vantor::core {
+namespace vantor::text {
 
 class MessageSink {
  public:
@@ -22,4 +22,4 @@ class MessageSink {
   virtual const std::vector<std::string>& printedRuns() const = 0;
 };
 
-}  // namespace vantor::core
+}  // namespace vantor::text
