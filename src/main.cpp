@@ -15,6 +15,7 @@
 #include "platform/config_folder.h"
 #include "platform/png_file.h"
 #include "platform/signals.h"
+#include "platform/program_path.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ std::string absolute(const std::string& path) {
   std::error_code ec;
   fs::path result = fs::absolute(path, ec);
   return ec ? path : result.lexically_normal().string();
-}
-
-std::string programDirectory(const char* argv0) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv0, ec);
-  return self.parent_path().string();
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
@@ -128,7 +122,7 @@ int run(int argc, char** argv, std::string& stateOut) {
   backendOptions.scriptPath = options.scriptPath;
   backendOptions.fontGothic = absolute(options.fontGothic);
   backendOptions.fontMincho = absolute(options.fontMincho);
-  backendOptions.programDirectory = programDirectory(argv[0]);
+  backendOptions.programDirectory = vantor::platform::programDirectory(argv[0]);
   backendOptions.mute = options.engine.mute;
   backendOptions.soundFont = absolute(options.engine.soundFont);
   backendOptions.midiGain = options.engine.midiGain;
