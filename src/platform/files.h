@@ -17,6 +17,10 @@ enum class OpenMode : uint8_t {
   Write,      // create or truncate, writing
   ReadWrite,  // existing file, reading and writing
   CreateNew,  // a new file, writing; fails when the name exists
+  // Reading and writing, as the scenario's own open files are:
+  ReadWriteNew,       // a new file; fails when the name exists
+  ReadWriteTruncate,  // created, or emptied when it exists
+  ReadWriteCreate,    // created when missing, kept as it is otherwise
 };
 
 class File {

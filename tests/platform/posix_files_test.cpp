@@ -96,5 +96,42 @@ TEST_F(PosixFilesTest, OpensFilesButNotDirectories) {
   EXPECT_EQ(names, std::vector<std::string>{"SubDir"});
 }
 
+// The reading-and-writing modes: what each does to a file that is there
+// ("old") and to a name that is not, and that the file reads back.
+TEST_F(PosixFilesTest, ReadWriteModes) {
+  struct Case {
+    OpenMode mode;
+    bool opensExisting;
+    int64_t sizeAfterOpen;  // of the existing file
+    bool opensMissing;
+  };
+  const Case cases[] = {
+      {OpenMode::ReadWrite, true, 3, false},
+      {OpenMode::ReadWriteNew, false, 3, true},
+      {OpenMode::ReadWriteTruncate, true, 0, true},
+      {OpenMode::ReadWriteCreate, true, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    const std::string old = temp / "old.bin";
+    const std::string missing = temp / "missing.bin";
+    std::filesystem::remove(old);
+    std::filesystem::remove(missing);
+    files.open(old, OpenMode::Write)->write("abc", 3);
+    auto existing = files.open(old, c.mode);
+    EXPECT_EQ(existing != nullptr, c.opensExisting);
+    if (existing) { EXPECT_EQ(existing->size(), c.sizeAfterOpen); }
+    if (!existing) { EXPECT_EQ(files.readAll(old)->size(), 3u); }
+    auto created = files.open(missing, c.mode);
+    ASSERT_EQ(created != nullptr, c.opensMissing);
+    if (!created) continue;
+    EXPECT_EQ(created->write("xy", 2), 2u);
+    ASSERT_TRUE(created->seek(0));
+    char back[2] = {};
+    EXPECT_EQ(created->read(back, 2), 2u);
+    EXPECT_EQ(std::string(back, 2), "xy");
+  }
+}
+
 }  // namespace
 }  // namespace vantor::platform
