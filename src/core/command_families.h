@@ -18,6 +18,7 @@
 #include "graphics/commands_screen.h"
 #include "input/commands_input.h"
 #include "input/commands_menu.h"
+#include "saves/commands_save.h"
 #include "script/dispatcher.h"
 #include "sound/commands_sound.h"
 #include "text/commands_text.h"
@@ -39,6 +40,7 @@ struct CommandFamilies {
   input::InputContext input;
   input::MenuContext menu;
   sound::SoundContext sound;
+  saves::SaveContext saves;
 
   void install(script::Dispatcher& dispatcher) {
     dispatcher.install(flowRows(), flow);
@@ -55,16 +57,17 @@ struct CommandFamilies {
     dispatcher.install(input::inputRows(), input);
     dispatcher.install(input::menuRows(), menu);
     dispatcher.install(sound::soundRows(), sound);
+    dispatcher.install(saves::saveRows(), saves);
   }
 };
 
 // The rows of every family, in the order `install` takes them.
-inline std::array<std::span<const script::CommandForm>, 14> familyRows() {
+inline std::array<std::span<const script::CommandForm>, 15> familyRows() {
   return {flowRows().rows,          callStackRows().rows,          stringRows().rows,
           arrayRows().rows,         systemRows().rows,             graphics::drawRows().rows,
           graphics::areaRows().rows, graphics::paletteRows().rows, graphics::pictureRows().rows,
           graphics::screenRows().rows, text::textRows().rows,      input::inputRows().rows,
-          input::menuRows().rows,   sound::soundRows().rows};
+          input::menuRows().rows,   sound::soundRows().rows,           saves::saveRows().rows};
 }
 
 }  // namespace vantor::core

@@ -63,17 +63,22 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
           .menu = {reader_, selectionWindow_, messageWindow_, screens_, input_, host_, platform.events, pendingText_,
                    defining_},
           .sound = {reader_, midiPlayer_, pendingMidiLoops_},
+          .saves = {reader_, callStack_, saves_, openFiles_, selectionWindow_, messageWindow_, pictures_, screens_,
+                    dataSet_, pictureSet_, midiSet_, waveSet_, platform.files, platform.dialogs},
       }) {
   families_->install(dispatcher_);
   dispatcher_.setMissing(&ScenarioDecoder::notBuilt, this);
   if (auto address = configuration_.readNetworkAddress()) networkAddress_ = *address;
   selectionWindow_.setAllSlots({450, 100, 599, 199, true});
   setInputDialogs(&hostDialogs_);
+  saves_.setSaveDirectory(settings_.saveDirectory);
   messageWindow_.setAllSlots({100, 300, 499, 389, false});
 }
 
 ScenarioDecoder::~ScenarioDecoder() {
   configuration_.writeNetworkAddress(networkAddress_);
+  openFiles_.closeAll();
+  saves_.closeAll();
   midiPlayer_.stopMidi();
   midiSet_.close();
   waveSet_.close();
@@ -109,6 +114,7 @@ bool ScenarioDecoder::openResources(const archive::VolumeNames& names) {
   midiPlayer_.openMidi(table(ResourceKind::Midi), archive::kEntryLimit);
   dataSet_.open(table(ResourceKind::Data), folder(ResourceKind::Data), archive::kEntryLimit);
   saveNames_ = table(ResourceKind::Save);
+  saves_.setSlotNames(saveNames_);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "input/input_state.h"
 #include "input/selection_menu.h"
 #include "platform/platform.h"
+#include "saves/external_files.h"
 #include "script/call_stack.h"
 #include "script/dispatcher.h"
 #include "script/scenario_reader.h"
@@ -92,6 +93,8 @@ class ScenarioDecoder final {
   bool captureOn() const { return capture_.on; }
   uint32_t captureIndex() const { return capture_.index; }
   FloatRegisters& floatRegisters() { return floatRegisters_; }
+  // The save slots, where the game's written files go, and its open files.
+  archive::SaveStore& saves() { return saves_; }
   // The dialogs of 'MI', 'MJ' and 'NI' (not owned); null cancels every one.
   void setInputDialogs(host::InputDialogs* dialogs) { inputDialogs_ = dialogs; }
   const EngineSettings& settings() const { return settings_; }
@@ -133,6 +136,9 @@ class ScenarioDecoder final {
   int32_t pendingMidiLoops_ = -1;  // set by 'SG' 4, used by 'SG' 1
   std::array<uint8_t, 4> networkAddress_{};
   archive::VolumeNameTable saveNames_;
+  // The save slots and the data files the game writes, and its open files.
+  archive::SaveStore saves_{platform_.files};
+  saves::ExternalFiles openFiles_{platform_.files, saves_};
   input::SelectionMenu selectionWindow_;
   text::MessageWindow messageWindow_;
   input::InputState input_;

@@ -46,10 +46,14 @@ bool PictureLoader::loadPicture(int32_t entry) {
 }
 
 bool PictureLoader::loadPictureFile(const std::string& sjisPath) {
+  return loadPictureFromPath(sjisPath.empty() ? std::string() : files_.resolveGameName(sjisPath));
+}
+
+bool PictureLoader::loadPictureFromPath(const std::string& path) {
   markOneShot();
   format_ = PictureFormat::None;
-  if (sjisPath.empty()) return false;
-  auto bytes = files_.readAll(files_.resolveGameName(sjisPath));
+  if (path.empty()) return false;
+  auto bytes = files_.readAll(path);
   if (!bytes) return false;
   decoder_.fileBuffer() = std::move(*bytes);
   format_ = decoder_.decodePicture(decoder_.fileBuffer(), true);

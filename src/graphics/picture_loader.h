@@ -51,6 +51,8 @@ class PictureLoader {
   bool loadPicture(int32_t entry);
   // A plain file named by the game (Shift-JIS); true when read and decoded.
   bool loadPictureFile(const std::string& sjisPath);
+  // The same for a native path found by the caller (empty: none).
+  bool loadPictureFromPath(const std::string& path);
   // A 16-bit colour picture with its alpha plane from an 8-bit mask picture.
   bool loadPictureWithMask(int32_t colourEntry, int32_t maskEntry);
   // PM header depth, 8 for planar, the bitmap's bit count; 0 when none.

@@ -44,7 +44,7 @@ TEST(IncludeBoundaryTest, OnlyThePlatformLayerIncludesSystemHeaders) {
 TEST(IncludeBoundaryTest, IncludesPointDownTheLayers) {
   const std::map<std::string, int> rank = {
       {"platform", 0}, {"archive", 1}, {"script", 2}, {"host", 3}, {"graphics", 4}, {"sound", 4},
-      {"net", 4},      {"text", 5},    {"input", 6},  {"core", 7},
+      {"net", 4},      {"text", 5},    {"input", 6},  {"saves", 6},  {"core", 7},
   };
   const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/)");
   const fs::path src = fs::path(VANTOR_SOURCE_DIR) / "src";

@@ -59,6 +59,7 @@ const std::map<std::string, std::vector<std::string>> kOperandOverrides = {
     {"DC", {"1", "9", "1"}},                                  // array page 1 of 10 variables
     {"DS", {"v101", "v102", "0", "1"}},                       // bind to array page 1
     {"UG", {"v100", "0"}},                                    // pop none: the stack is empty
+    {"LH", {"'D'", "3", "1"}},                                // the data set; 3 asks, stages nothing
 };
 
 // The dialogs are answered by the input script.
@@ -66,6 +67,7 @@ const std::map<std::string, std::string> kScripts = {
     {"MI", "cancel\n"},
     {"MJ", "cancel\n"},
     {"NI", "cancel\n"},
+    {"LX_71", "cancel\n"},
 };
 
 std::string statementFor(const script::CommandForm& form, std::string_view signature, const std::string& key) {
@@ -97,6 +99,7 @@ std::vector<FormCase> shapedForms() {
 const std::map<std::string, std::string> kNotLandingOnO = {
     {"O", "ends the run itself"},
     {"A", "waits for a key"},
+    {"QB", "reads its operands and fails"},
     {"IK", "waits for a key with the selector byte 0"},
     {"ZZ_0", "ends the run"},
     {"UP_2", "starts a program and ends the run"},
@@ -126,7 +129,8 @@ std::vector<FormCase> everyForm() {
     if (form.selector < 0) continue;
     const std::string key = keyOf(form);
     if (kNotLandingOnO.contains(key)) continue;
-    cases.push_back({key, statementFor(form, form.operands, key), ""});
+    const auto script = kScripts.find(key);
+    cases.push_back({key, statementFor(form, form.operands, key), script != kScripts.end() ? script->second : ""});
   }
   for (FormCase& shaped : shapedForms()) cases.push_back(shaped);
   return cases;
