@@ -111,6 +111,16 @@ int run(int argc, char** argv, std::string& stateOut) {
                          "the configuration is kept for this run only (--config-dir names a folder)\n");
   }
   options.engine.saveDirectory = absolute(options.engine.saveDirectory);
+  if (!options.engine.saveDirectory.empty()) {
+    // Made when missing, so a first run can name the folder its saves go to.
+    std::error_code ec;
+    fs::create_directories(options.engine.saveDirectory, ec);
+    if (!fs::is_directory(options.engine.saveDirectory, ec)) {
+      std::fprintf(stderr, "vantor36: --save-dir %s: not a folder, and none can be made there\n",
+                   options.engine.saveDirectory.c_str());
+      return 2;
+    }
+  }
 
   vantor::platform::BackendOptions backendOptions;
   backendOptions.configDir = options.configDir;

@@ -38,7 +38,7 @@ const char* usageText() {
          "  --mute                  no sound output\n"
          "  --font-gothic FILE      font standing in for the gothic face\n"
          "  --font-mincho FILE      font standing in for the mincho face\n"
-         "  --save-dir DIR          where save slots and data files are kept (default: the game directory)\n"
+         "  --save-dir DIR          where every file the game writes goes (default: the game directory)\n"
          "  --trace                 every command with page:position on stderr\n"
          "  -h, --help              this text\n"
          "  --version               the version\n"

@@ -59,6 +59,23 @@ TEST(SaveRunTest, AGameSavedInOneRunResumesInTheNext) {
   EXPECT_EQ(second.state["call_stack"].string, "");
 }
 
+TEST(SaveRunTest, ASaveDirectoryHoldsTheSavesAndIsMadeWhenMissing) {
+  TempDir work;
+  const std::string game = buildGame(work, kResumingGame);
+  const fs::path saves = work / "new" / "saves";
+  HeadlessRun first = runHeadless(work, game, {"--save-dir", saves.string()});
+  ASSERT_EQ(first.state["variables"][11].integer(), 1) << first.program.err;
+  EXPECT_TRUE(fs::exists(saves / "ASLEEP.QVK"));
+  EXPECT_FALSE(fs::exists(fs::path(game) / "ASLEEP.QVK"));
+  HeadlessRun second = runHeadless(work, game, {"--save-dir", saves.string()});
+  EXPECT_EQ(second.state["variables"][12].integer(), 1);
+
+  writeFile(work / "plain", "x");
+  HeadlessRun refused = runHeadless(work, game, {"--save-dir", (work / "plain").string()});
+  EXPECT_EQ(refused.program.status, 2);
+  EXPECT_NE(refused.program.err.find("--save-dir"), std::string::npos) << refused.program.err;
+}
+
 // A save into a folder the player cannot write reports 255 and leaves the
 // old save as it was. As root, permissions do not stop writes: the run is
 // made as the unprivileged user "nobody".
