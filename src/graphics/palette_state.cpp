@@ -29,7 +29,7 @@ uint32_t PaletteState::staticColour(int index) {
 }
 
 bool PaletteState::initPalette(host::WindowHandle* /*window*/, bool eightBit, bool allowAll) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   if (initialised_) return false;
   // The desktop is never a palette device here: the static colours are the
   // standard ones, which already have black at 0 and white at 255.
@@ -53,12 +53,12 @@ bool PaletteState::initPalette(host::WindowHandle* /*window*/, bool eightBit, bo
 bool PaletteState::protectedEntry(int index) const { return eightBit_ && !allowAllEntries_ && isStatic(index); }
 
 bool PaletteState::isProtected(int index) const {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   return protectedEntry(index);
 }
 
 PaletteEntry PaletteState::logicalEntry(int index) const {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   return logical_[static_cast<size_t>(index & 0xFF)];
 }
 
@@ -67,7 +67,7 @@ void PaletteState::setColour(int index, uint32_t value) {
 }
 
 void PaletteState::setRGB(int index, uint8_t red, uint8_t green, uint8_t blue) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   pending_ = true;
   if (index < 0 || index >= kEntries || protectedEntry(index)) return;
   auto at = static_cast<size_t>(index);
@@ -84,31 +84,31 @@ void PaletteState::setRGB(int index, uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 uint32_t PaletteState::getColour(int index) const {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   if (index < 0 || index >= kEntries) return 0;
   const auto& table = backMode_ ? backTable_ : liveTable_;
   return swapRedBlue(table[static_cast<size_t>(index)]);
 }
 
 void PaletteState::copyLiveTable(uint32_t* destination) const {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   if (destination != nullptr) std::copy(liveTable_.begin(), liveTable_.end(), destination);
 }
 
 void PaletteState::copyBackTable(uint32_t* destination) const {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   if (destination != nullptr) std::copy(backTable_.begin(), backTable_.end(), destination);
 }
 
 void PaletteState::saveToBack() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   if (!initialised_) return;
   backEntries_ = logical_;
   backTable_ = liveTable_;
 }
 
 void PaletteState::restoreFromBack() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
   if (!initialised_) return;
   logical_ = backEntries_;
   liveTable_ = backTable_;

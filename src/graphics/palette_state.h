@@ -4,7 +4,10 @@
 // Colour values exchanged with callers are 0x00BBGGRR (red in the low byte).
 // Thread-safe: a fade thread writes the tables while the window may repaint
 // from another thread; every member below takes the palette's lock, and
-// presenting reads a copy of the live table taken under it.
+// presenting reads a copy of the live table taken under it. The lock is the
+// screen's drawing lock too (Surface::drawingLock): presenting holds it for
+// a whole present, and threads that draw on the screen hold it while they
+// draw; it is recursive, so a holder may present or touch the palette.
 #pragma once
 
 #include <array>
@@ -75,20 +78,23 @@ class PaletteState {
   Table liveColours() const { return locked(liveTable_); }
   PaletteEntry logicalEntry(int index) const;
 
+  // The lock every member above takes.
+  std::recursive_mutex& mutex() const { return mutex_; }
+
  private:
   bool protectedEntry(int index) const;  // caller holds mutex_
   template <typename T>
   T locked(const T& field) const {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
     return field;
   }
   template <typename T>
   void setLocked(T& field, T value) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
     field = value;
   }
 
-  mutable std::mutex mutex_;
+  mutable std::recursive_mutex mutex_;
   std::array<PaletteEntry, kEntries> logical_{};
   std::array<PaletteEntry, kEntries> backEntries_{};
   std::array<uint32_t, kEntries> liveTable_{};

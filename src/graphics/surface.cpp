@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "host/window_handle.h"
@@ -113,6 +114,8 @@ bool Surface::presentWithBrush(host::WindowHandle* window, const PatternBrush& b
 
 bool Surface::presentArea(host::WindowHandle* window, Rect area, const PatternBrush* brush, RasterOp op) {
   if (!created_) return false;
+  // A drawing thread's pixels and the palette stay as they are for the whole copy.
+  const std::lock_guard<std::recursive_mutex> drawing(palette_.mutex());
   // The visible rectangle may reach beyond the surface; those pixels do
   // not exist and are not copied.
   area.left = std::max(area.left, 0);

@@ -18,6 +18,7 @@
 
 #include "graphics/geometry.h"
 #include "graphics/palette_state.h"
+#include "platform/sync.h"
 
 namespace vantor::host {
 class WindowHandle;
@@ -41,6 +42,19 @@ enum class RasterOp : uint8_t {
 // pattern is aligned to the window's client origin.
 struct PatternBrush {
   std::array<uint8_t, 8> rows{};
+};
+
+// The palette's recursive lock as a platform::Lock, for the threads that
+// draw on a surface while others present it.
+class DrawingLock final : public platform::Lock {
+ public:
+  explicit DrawingLock(std::recursive_mutex& mutex) : mutex_(mutex) {}
+  void lock() override { mutex_.lock(); }
+  bool tryLock() override { return mutex_.try_lock(); }
+  void unlock() override { mutex_.unlock(); }
+
+ private:
+  std::recursive_mutex& mutex_;
 };
 
 class Surface {
@@ -82,6 +96,9 @@ class Surface {
 
   PaletteState& palette() { return palette_; }
   const PaletteState& palette() const { return palette_; }
+  // Held by every present for its whole copy and by every palette
+  // operation; a thread that draws while others present draws under it.
+  platform::Lock& drawingLock() { return drawingLock_; }
 
   // The part of the surface that is shown, and where its top-left corner
   // lands in the window's client area.
@@ -128,6 +145,7 @@ class Surface {
 
   std::vector<uint8_t> pixels_;
   PaletteState palette_;
+  DrawingLock drawingLock_{palette_.mutex()};
   bool created_ = false;
   int width_ = 0;
   int height_ = 0;

@@ -214,7 +214,9 @@ TEST_F(SpriteTest, TheThreadSleepsWhileNothingMovesAndEndsCleanly) {
 }
 
 // Real threads and the real clock: the interpreter moves, restarts and
-// stops sprites while the thread steps them; both draw under one lock.
+// stops sprites, changes the palette and presents while the thread steps
+// them; the thread draws under the screen's drawing lock, which presenting
+// and the palette take too.
 TEST(SpriteThreads, TheInterpreterAndTheThreadShareSpritesWithoutRaces) {
   platform::ThreadSync sync;
   platform::RealClock clock;
@@ -226,9 +228,8 @@ TEST(SpriteThreads, TheInterpreterAndTheThreadShareSpritesWithoutRaces) {
   ASSERT_TRUE(handle.create(params));
   ScreenSurface screen;
   ASSERT_TRUE(screen.create(&handle, kWidth, kHeight, 8, true));
-  const std::unique_ptr<platform::Lock> screenLock = sync.createLock();
   SpriteFacet sprites(screen);
-  const SpriteRuntime runtime{&sync, &clock, &handle, screenLock.get()};
+  const SpriteRuntime runtime{&sync, &clock, &handle, &screen.drawingLock()};
   for (int i = 0; i < 8; ++i) {
     sprites.setCellSize(i, 4, 4);
     sprites.setSheet(i, 0, 24);
@@ -254,6 +255,8 @@ TEST(SpriteThreads, TheInterpreterAndTheThreadShareSpritesWithoutRaces) {
     } else if (round % 7 == 0) {
       sprites.stop(i, round % 2 == 0, runtime);
     }
+    screen.palette().setRGB(20 + round % 4, static_cast<uint8_t>(round), 0, 0);
+    screen.presentRect(&handle, 0, 0, kWidth, 16);
     clock.sleep(1);
   }
   sprites.stopThread();
