@@ -16,6 +16,7 @@
 #include "graphics/commands_palette.h"
 #include "graphics/commands_picture.h"
 #include "graphics/commands_screen.h"
+#include "graphics/commands_sprite.h"
 #include "input/commands_input.h"
 #include "input/commands_menu.h"
 #include "saves/commands_save.h"
@@ -36,6 +37,7 @@ struct CommandFamilies {
   graphics::PaletteContext palette;
   graphics::PictureContext pictures;
   graphics::ScreenContext screen;
+  graphics::SpriteContext sprites;
   text::TextContext text;
   input::InputContext input;
   input::MenuContext menu;
@@ -53,6 +55,7 @@ struct CommandFamilies {
     dispatcher.install(graphics::paletteRows(), palette);
     dispatcher.install(graphics::pictureRows(), pictures);
     dispatcher.install(graphics::screenRows(), screen);
+    dispatcher.install(graphics::spriteRows(), sprites);
     dispatcher.install(text::textRows(), text);
     dispatcher.install(input::inputRows(), input);
     dispatcher.install(input::menuRows(), menu);
@@ -62,12 +65,13 @@ struct CommandFamilies {
 };
 
 // The rows of every family, in the order `install` takes them.
-inline std::array<std::span<const script::CommandForm>, 15> familyRows() {
+inline std::array<std::span<const script::CommandForm>, 16> familyRows() {
   return {flowRows().rows,          callStackRows().rows,          stringRows().rows,
           arrayRows().rows,         systemRows().rows,             graphics::drawRows().rows,
           graphics::areaRows().rows, graphics::paletteRows().rows, graphics::pictureRows().rows,
-          graphics::screenRows().rows, text::textRows().rows,      input::inputRows().rows,
-          input::menuRows().rows,   sound::soundRows().rows,           saves::saveRows().rows};
+          graphics::screenRows().rows, graphics::spriteRows().rows, text::textRows().rows,
+          input::inputRows().rows,  input::menuRows().rows,       sound::soundRows().rows,
+          saves::saveRows().rows};
 }
 
 }  // namespace vantor::core

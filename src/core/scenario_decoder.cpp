@@ -57,6 +57,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
           .palette = {reader_, screens_, pictures_, input_, platform.sync, platform.clock},
           .pictures = {reader_, pictures_, screens_},
           .screen = {reader_, screens_},
+          .sprites = {reader_, tileMap_, screens_, input_, platform.sync, platform.clock},
           .text = {reader_, screens_, messageWindow_, selectionWindow_, textFacet_, host_, input_, capture_,
                    pendingText_},
           .input = {reader_, input_, host_},

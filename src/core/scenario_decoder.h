@@ -14,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "graphics/picture_areas.h"
 #include "graphics/picture_loader.h"
+#include "graphics/tile_map.h"
 #include "host/host_window.h"
 #include "host/input_dialogs.h"
 #include "host/run_control.h"
@@ -129,6 +130,7 @@ class ScenarioDecoder final {
   archive::CachedArchiveSet pictureSet_;
   graphics::PictureLoader pictures_{pictureSet_, platform_.files};
   graphics::AreaTable areas_;
+  graphics::TileMap tileMap_;  // the 'V' commands' map
   text::MessageCapture capture_;
   archive::CachedArchiveSet waveSet_;
   archive::ArchiveSet midiSet_;

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
+#include "core/command_set.h"
+#include "script/command_table.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace vantor::testing {
@@ -96,11 +100,23 @@ TEST(HeadlessRunTest, CommandFailureEndsTheRun) {
 }
 
 TEST(HeadlessRunTest, CommandsOfLaterFamiliesEndTheRunNamingThem) {
+  // A letter of the language that no family has rows for yet.
+  char missing = 0;
+  for (const script::CommandLetter& letter : script::commandLetters()) {
+    const auto forms = core::commandForms();
+    if (std::none_of(forms.begin(), forms.end(), [&](const auto& form) { return form.letter == letter.letter; })) {
+      missing = letter.letter;
+      break;
+    }
+  }
+  if (missing == 0) GTEST_SKIP() << "every command letter is built";
+  char bytes[32];
+  std::snprintf(bytes, sizeof bytes, "page 1\n    bytes %02x 00\n", static_cast<uint8_t>(missing));
   TempDir work;
-  std::string game = buildGame(work, "page 1\n    bytes 56 00\n");
+  std::string game = buildGame(work, bytes);
   HeadlessRun run = runHeadless(work, game, {});
   EXPECT_EQ(run.state["reason"].string, "command-failed");
-  EXPECT_NE(run.program.err.find("command 'V'"), std::string::npos) << run.program.err;
+  EXPECT_NE(run.program.err.find(std::string("command '") + missing + "'"), std::string::npos) << run.program.err;
 }
 
 TEST(HeadlessRunTest, QuitFromTheScript) {
