@@ -4,6 +4,8 @@
 //   3  planar 16-colour, 160 x 100 at (384, 16), bank 14 (entries 224 to 239): a checker
 //   4  bitmap, 8 bits, 160 x 100: bands in the same palette as picture 1
 //   5  bitmap, 24 bits, 160 x 100: a colour ramp
+//   6  bitmap, 24 bits, 64 x 32: the tile sheet of the map scene (grass,
+//      water, path, a tree on black) over two frames of a walker on black
 // Usage: make_pictures OUTPUT_DIR
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +106,56 @@ std::vector<uint8_t> bitmap24() {
   return archive::writeBitmap(picture);
 }
 
+// 16 x 16 cells: tiles in the top row, the walker's frames below; black
+// (palette entry 0 on the screen) is the transparent colour of the tree and
+// the walker.
+std::vector<uint8_t> tileSheet() {
+  constexpr int kCell = 16;
+  archive::BitmapPicture picture{4 * kCell, 2 * kCell, 24, {}, {}};
+  for (int y = 0; y < 2 * kCell; ++y) {
+    for (int x = 0; x < 4 * kCell; ++x) {
+      const int cell = y / kCell * 4 + x / kCell;
+      const int u = x % kCell;
+      const int v = y % kCell;
+      int r = 0, g = 0, b = 0;
+      auto set = [&](int red, int green, int blue) { r = red, g = green, b = blue; };
+      const int dx = u - 8, dy = v - 6;
+      switch (cell) {
+        case 0:  // grass with darker tufts
+          set(70, 150, 60);
+          if ((u * 7 + v * 5) % 11 == 0) set(40, 110, 40);
+          break;
+        case 1:  // water with wave lines
+          set(40, 90, 190);
+          if ((v + (u / 4) % 2) % 5 == 0) set(120, 170, 230);
+          break;
+        case 2:  // a sandy path with pebbles
+          set(200, 175, 120);
+          if ((u * 3 + v * 7) % 13 == 0) set(150, 130, 90);
+          break;
+        case 3:  // a tree: a round crown on a trunk
+          if (dx * dx + dy * dy <= 36) set(30, 120, 40);
+          else if (u >= 7 && u <= 8 && v >= 11 && v <= 14) set(110, 70, 30);
+          break;
+        case 4:
+        case 5: {  // the walker: head, red coat, legs apart or together
+          const bool apart = cell == 4;
+          if ((u - 8) * (u - 8) + (v - 3) * (v - 3) <= 4) set(240, 200, 160);
+          else if (v >= 6 && v <= 10 && u >= 5 && u <= 10) set(210, 40, 40);
+          else if (v >= 11 && v <= 14 && (apart ? (u == 5 || u == 10) : (u == 7 || u == 8))) set(40, 40, 90);
+          break;
+        }
+        default:  // room for the background under the walker
+          break;
+      }
+      picture.pixels.push_back(static_cast<uint8_t>(r));
+      picture.pixels.push_back(static_cast<uint8_t>(g));
+      picture.pixels.push_back(static_cast<uint8_t>(b));
+    }
+  }
+  return archive::writeBitmap(picture);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +163,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_pictures OUTPUT_DIR\n", stderr);
     return 2;
   }
-  testkit::VolumeEntries entries = {{1, pm8()}, {2, pm16()}, {3, planar()}, {4, bitmap8()}, {5, bitmap24()}};
+  testkit::VolumeEntries entries = {{1, pm8()}, {2, pm16()}, {3, planar()}, {4, bitmap8()}, {5, bitmap24()}, {6, tileSheet()}};
   std::string error;
   std::filesystem::create_directories(argv[1]);
   if (!testkit::writeVolume(std::filesystem::path(argv[1]) / "ACG.QRC", entries, error)) {
