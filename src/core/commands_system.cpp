@@ -307,7 +307,7 @@ bool timedWait(SystemContext& c, uint16_t m) {
   const uint32_t duration = static_cast<uint32_t>(m) * 1000 / 60;
   const uint32_t start = clock.ticks();
   const script::PollResult polled =
-      script::pollUntil(c.input, [&] { return clock.ticks() - start >= duration; }, c.waitCancel);
+      script::pollUntil(c.input, [&] { return clock.ticks() - start >= duration; }, c.waitCancel, start + duration);
   c.reader.setResult(polled.allKeys);
   return polled.end != script::PollEnd::Quit;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace vantor::host {
 
@@ -41,6 +42,12 @@ class RunControl {
     return ended();
   }
   bool hasTimeLimit() const { return maxTimeMs_ != 0; }
+  // The tick at which the time limit ends the run, when there is one
+  // within the clock's range.
+  std::optional<uint32_t> timeLimitTick() const {
+    if (maxTimeMs_ == 0 || maxTimeMs_ > 0xFFFFFFFFu) return std::nullopt;
+    return static_cast<uint32_t>(startTick_ + maxTimeMs_);
+  }
 
  private:
   uint32_t startTick_;

@@ -27,8 +27,12 @@ bool InputState::stopping() {
 }
 
 // The start of every poll: give up the time slice, handle one message.
-bool InputState::prologue() {
-  platform_.events.idlePoll();
+bool InputState::prologue(PollRound round) {
+  if (round == PollRound::First) {
+    platform_.events.idlePoll();
+  } else {
+    platform_.events.idlePollAgain();
+  }
   if (!host_.pumpOneMessage()) {
     host_.run().end(host::EndReason::Quit);
     return false;
@@ -52,8 +56,8 @@ bool InputState::keyDown(uint16_t vk) {
   return platform_.input.keyDown(vk);
 }
 
-bool InputState::pollKeyboard(uint16_t& word) {
-  if (!prologue()) return false;
+bool InputState::pollKeyboard(uint16_t& word, PollRound round) {
+  if (!prologue(round)) return false;
   word = 0;
   for (const KeyBit& key : kKeyboardBits) {
     if (keyDown(key.vk)) word |= key.bit;
@@ -74,8 +78,8 @@ bool InputState::pointerOnScreen(platform::PointerPoint& at) const {
   return true;
 }
 
-bool InputState::pollMouse(uint16_t& word) {
-  if (!prologue()) return false;
+bool InputState::pollMouse(uint16_t& word, PollRound round) {
+  if (!prologue(round)) return false;
   word = 0;
   const bool swapped = platform_.input.buttonsSwapped();
   if (keyDown(platform::kVkLButton)) word |= swapped ? kKeyCancel : kKeyConfirm;
@@ -89,8 +93,8 @@ bool InputState::readPad(platform::JoypadState& state) {
   return joypad_.readJoypad(1, state) || joypad_.readJoypad(2, state);
 }
 
-bool InputState::pollJoypad(uint16_t& word) {
-  if (!prologue()) return false;
+bool InputState::pollJoypad(uint16_t& word, PollRound round) {
+  if (!prologue(round)) return false;
   word = 0;
   if (!host_.joypadEnabled()) {
     joypad_.setEnabled(false);
@@ -108,7 +112,9 @@ bool InputState::pollAll(uint16_t& word) {
   uint16_t keyboard = 0;
   uint16_t mouse = 0;
   uint16_t pad = 0;
-  if (!pollKeyboard(keyboard) || !pollMouse(mouse) || !pollJoypad(pad)) return false;
+  if (!pollKeyboard(keyboard) || !pollMouse(mouse, PollRound::Again) || !pollJoypad(pad, PollRound::Again)) {
+    return false;
+  }
   word = keyboard | mouse | pad;
   return true;
 }
@@ -125,21 +131,26 @@ bool InputState::waitKey(uint16_t& out, bool guard) {
   PlayerWait wait(platform_.events);
   if (guard) {
     const uint32_t start = platform_.clock.ticks();
-    do {
+    for (;;) {
       if (!pollAll(out)) return false;
       if (host_.textAdvance()) return true;
-    } while (platform_.clock.ticks() - start < kRepeatGuardMs && out == lastKey_ && !repeatAccepted_);
+      if (platform_.clock.ticks() - start >= kRepeatGuardMs || out != lastKey_ || repeatAccepted_) break;
+      rest(start + kRepeatGuardMs);
+    }
     // A repeat is keys held through the guard; no keys at all is none (a
     // player who waits 600 ms before the first press would otherwise have
     // that press end every following wait while it is held).
     repeatAccepted_ = out == lastKey_ && out != 0;
   }
-  do {
+  for (;;) {
     if (!pollAll(out)) return false;
     if (host_.textAdvance()) return true;
-  } while (out == 0);
+    if (out != 0) break;
+    rest(std::nullopt);
+  }
   uint16_t latest = out;
   while ((latest & releaseMask_) != 0) {
+    rest(std::nullopt);
     if (!pollAll(latest)) return false;
     if (host_.textAdvance()) return true;
   }
@@ -147,9 +158,17 @@ bool InputState::waitKey(uint16_t& out, bool guard) {
   return true;
 }
 
+void InputState::rest(std::optional<uint32_t> until) {
+  if (const std::optional<uint32_t> limit = host_.run().timeLimitTick()) {
+    const uint32_t now = platform_.clock.ticks();
+    if (!until || *limit - now < *until - now) until = limit;
+  }
+  platform_.events.rest(until);
+}
+
 bool InputState::readKeys(uint16_t first, uint16_t count, std::vector<uint16_t>& out) {
   out.assign(count, 0);
-  if (!prologue()) return false;
+  if (!prologue(PollRound::First)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t vk = first + i;
     out[i] = vk <= 0xFFFF && keyDown(static_cast<uint16_t>(vk)) ? 1 : 0;
@@ -165,6 +184,7 @@ void InputState::idleUntilQuit() {
       return;
     }
     if (stopping()) return;
+    rest(std::nullopt);
   }
 }
 

@@ -19,6 +19,10 @@ namespace vantor::input {
 inline constexpr uint16_t kInitialReleaseMask = 0x10;
 inline constexpr uint32_t kRepeatGuardMs = 600;
 
+// Whether a device poll starts a poll of its own or continues one of
+// several devices read together (a key word, a menu's pass).
+enum class PollRound : uint8_t { First, Again };
+
 class InputState final : public script::PlayerInput {
  public:
   InputState(platform::Platform& platform, host::HostWindow& host);
@@ -29,10 +33,13 @@ class InputState final : public script::PlayerInput {
 
   // Each gives the key word of its device (0 while the window is inactive);
   // false when the run is ending.
-  bool pollKeyboard(uint16_t& word);
-  bool pollMouse(uint16_t& word);
-  bool pollJoypad(uint16_t& word);
+  bool pollKeyboard(uint16_t& word, PollRound round = PollRound::First);
+  bool pollMouse(uint16_t& word, PollRound round = PollRound::First);
+  bool pollJoypad(uint16_t& word, PollRound round = PollRound::First);
   bool pollAll(uint16_t& word) override;
+  // Sleeps in the window until the player acts, a thread ends, `until` or
+  // the run's time limit comes; headless it does nothing.
+  void rest(std::optional<uint32_t> until) override;
 
   // Waits until a key word is pressed and the bits of the release mask are
   // let go again; `out` gets the keys of the first press. With `guard`,
@@ -44,7 +51,8 @@ class InputState final : public script::PlayerInput {
   // out[i] = 1 when key first + i is down, else 0 (count values).
   bool readKeys(uint16_t first, uint16_t count, std::vector<uint16_t>& out);
 
-  // Handles window messages, 1 ms apart, until the run is ending.
+  // Handles window messages, 1 ms apart (resting between them), until the
+  // run is ending.
   void idleUntilQuit();
 
   // The pointer in screen-image coordinates, when the window is active
@@ -60,7 +68,7 @@ class InputState final : public script::PlayerInput {
   const JoypadReader& joypad() const { return joypad_; }
 
  private:
-  bool prologue();
+  bool prologue(PollRound round);
   bool stopping();
   bool readPad(platform::JoypadState& state);
 

@@ -144,7 +144,8 @@ void SelectionMenu::drawItemHighlighted(int32_t i) {
 }
 
 bool SelectionMenu::pollDevices(InputState& input, Polled& out) {
-  return input.pollKeyboard(out.keyboard) && input.pollJoypad(out.joypad) && input.pollMouse(out.mouse);
+  return input.pollKeyboard(out.keyboard) && input.pollJoypad(out.joypad, PollRound::Again) &&
+         input.pollMouse(out.mouse, PollRound::Again);
 }
 
 int32_t SelectionMenu::initialHighlight(const MenuDevices& devices) {
@@ -206,10 +207,12 @@ std::optional<int32_t> SelectionMenu::choose(const MenuDevices& devices, int32_t
       for (;;) {
         uint16_t keyboard = 0;
         uint16_t joypad = 0;
-        if (!input.pollKeyboard(keyboard) || !input.pollJoypad(joypad)) break;
+        if (!input.pollKeyboard(keyboard) || !input.pollJoypad(joypad, PollRound::Again)) break;
         if (((keyboard | joypad) & kDirections) == 0) break;
+        input.rest(std::nullopt);
       }
     }
+    input.rest(std::nullopt);
   }
 }
 
@@ -230,10 +233,14 @@ MenuResult SelectionMenu::runMenu(const MenuDevices& devices, int32_t& address) 
 
   // Settle: a confirm or a direction still held from before is ignored.
   Polled polled;
-  do {
+  for (;;) {
     if (!pollDevices(devices.input, polled)) return MenuResult::Quit;
-  } while ((polled.keyboard | polled.joypad | polled.mouse) == kKeyConfirm ||
-           ((polled.keyboard | polled.joypad) & kDirections) != 0);
+    if ((polled.keyboard | polled.joypad | polled.mouse) != kKeyConfirm &&
+        ((polled.keyboard | polled.joypad) & kDirections) == 0) {
+      break;
+    }
+    devices.input.rest(std::nullopt);
+  }
 
   if (lastSelected >= n) lastSelected = n - 1;
   const int32_t cur = initialHighlight(devices);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace vantor::platform {
 
@@ -48,6 +49,19 @@ class EventPump {
   // on the OS queue for at most 1 ms, the headless one advances its clock
   // by 1 ms and lets the input script act. Main thread only.
   virtual void idlePoll() = 0;
+  // The same for a further device of one poll of several (the keyboard,
+  // mouse and joypad of a key word): headless it is another idlePoll; the
+  // real backend read the OS for this poll already and returns at once.
+  virtual void idlePollAgain() { idlePoll(); }
+  // Nothing is to be done until a message arrives, a thread wakes the pump
+  // or the clock reaches `until` (no such moment when empty): the real
+  // backend blocks in the OS until the first of these; the headless one
+  // returns at once, its polls taking their 1 ms each as before. Main
+  // thread only.
+  virtual void rest(std::optional<uint32_t> until) = 0;
+  // Ends a rest early: an engine thread ended, or the frame changed. Any
+  // thread.
+  virtual void wake() = 0;
   // The engine enters (true) or leaves (false) a wait for the player: a key
   // wait, a menu, an input dialog. The headless script fires `key` actions
   // there and ends the run when it is used up.

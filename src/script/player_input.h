@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace vantor::script {
 
@@ -16,6 +17,11 @@ class PlayerInput {
   // Waits for a key (with the 600 ms repeat guard when asked); false when
   // the run is ending.
   virtual bool waitKey(uint16_t& keys, bool repeatGuard) = 0;
+  // Between two polls of a wait: nothing is to be done until the player
+  // acts, an engine thread ends or the clock reaches `until` (ticks; none
+  // when empty). A window sleeps until then; a headless run polls on as
+  // before, so what the game sees is the same.
+  virtual void rest(std::optional<uint32_t> until) { (void)until; }
 };
 
 // How a poll loop ended.
@@ -32,12 +38,17 @@ struct PollResult {
 };
 
 // Polls input until `done()`; with `keyEnds`, a non-zero key word ends the
-// wait early. What the caller does on Quit (stop a fade, leave an effect
-// thread to finish) is the caller's own rule.
+// wait early. `done()` becomes true when an engine thread ends or, given
+// `until`, when the clock reaches it; the input rests between polls. What
+// the caller does on Quit (stop a fade, leave an effect thread to finish)
+// is the caller's own rule.
 template <typename Done>
-PollResult pollUntil(PlayerInput& input, Done&& done, bool keyEnds) {
+PollResult pollUntil(PlayerInput& input, Done&& done, bool keyEnds, std::optional<uint32_t> until = std::nullopt) {
   PollResult result;
+  bool polled = false;
   while (!done()) {
+    if (polled) input.rest(until);
+    polled = true;
     uint16_t keys = 0;
     if (!input.pollAll(keys)) {
       result.end = PollEnd::Quit;

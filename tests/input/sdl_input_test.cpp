@@ -112,6 +112,8 @@ TEST_F(SdlInputTest, PressesBetweenTwoPollsReadAsDownOnce) {
     push(key);
     pump.idlePoll();
     EXPECT_TRUE(input.keyDown(kVkRButton));
+    EXPECT_TRUE(latch.takeStale()) << "read down without being held: a wait must poll again, not sleep";
+    EXPECT_FALSE(latch.takeStale());
     EXPECT_FALSE(input.keyDown(kVkRButton)) << "read once";
     EXPECT_TRUE(input.keyDown(0x20));
     EXPECT_FALSE(input.keyDown(0x20));

@@ -32,6 +32,10 @@ class HeadlessEvents final : public EventPump {
   // engine threads run first), then lets the script act.
   void idlePoll() override;
   void playerWait(bool waiting) override;
+  // The virtual clock moves only through polls and sleeps: a rest adds
+  // nothing to them.
+  void rest(std::optional<uint32_t>) override {}
+  void wake() override {}
 
   // Queues an event; any thread.
   void post(const Event& event);

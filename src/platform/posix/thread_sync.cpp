@@ -13,10 +13,11 @@ namespace {
 
 class RealThread final : public Thread {
  public:
-  explicit RealThread(std::function<void()> body)
-      : thread_([this, body = std::move(body)] {
+  RealThread(std::function<void()> body, const std::function<void()>& ended)
+      : thread_([this, body = std::move(body), ended] {
           body();
           finished_ = true;
+          if (ended) ended();
         }) {}
   ~RealThread() override {
     if (thread_.joinable()) thread_.join();
@@ -77,7 +78,7 @@ class RealLock final : public Lock {
 
 std::unique_ptr<Thread> ThreadSync::startThread(std::function<void()> body) {
   try {
-    return std::make_unique<RealThread>(std::move(body));
+    return std::make_unique<RealThread>(std::move(body), threadEnded_);
   } catch (const std::system_error&) {
     return nullptr;
   } catch (const std::bad_alloc&) {

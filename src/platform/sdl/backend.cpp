@@ -74,7 +74,12 @@ class SdlBackend final : public Backend {
         audio_(makeSdlAudio(options.mute, clock_, sync_)),
         midi_(makeSdlMidi(*audio_, options.soundFont, options.midiGain)),
         platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_,
-                  *audio_, *midi_} {}
+                  *audio_, *midi_} {
+    // A waiting main thread wakes to show what a drawing thread changed,
+    // and when an engine thread ends (a fade or an effect a wait is for).
+    window_.onFrameChanged([this] { pump_.wake(); });
+    sync_.onThreadEnd([this] { pump_.wake(); });
+  }
 
   ~SdlBackend() override {
     const SdlWindowOptions& shown = window_.options();

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kBoxId = "###vantor-box";
 constexpr const char* kOwnBoxId = "###vantor-own-box";
-constexpr int kModalWaitMs = 16;    // the game frame underneath may change meanwhile
+constexpr int kModalWaitMs = 16;    // a frame while ImGui settles
+constexpr int kIdleWaitMs = 200;    // else until an event (a changed game frame posts one), signals seen
 constexpr int kSettleFrames = 3;    // auto-sized windows find their size in the first frames
 constexpr int kFramesAfterInput = 2;
 constexpr float kButtonWidth = 88.0f;
@@ -247,7 +248,7 @@ BoxAnswer SdlDialogs::runModal(SDL_Window* window, SDL_Renderer* renderer, bool 
       if (answer) break;
     }
     SDL_Event event;
-    bool got = SDL_WaitEventTimeout(&event, kModalWaitMs) != 0;
+    bool got = SDL_WaitEventTimeout(&event, settle > 0 ? kModalWaitMs : kIdleWaitMs) != 0;
     // A button acts on its release, which ImGui sees a frame after the
     // press: draw on after input even when nothing else comes (a click
     // whose press and release arrive together).

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/input_devices.h"
 #include "platform/sdl/key_map.h"
 #include "platform/signals.h"
@@ -9,7 +11,9 @@
 namespace vantor::platform {
 namespace {
 
-constexpr int kWaitSliceMs = 10;         // a blocking wait still checks signals this often
+// A blocking wait still looks for signals and a later copy's request this
+// often: SDL is not woken by them.
+constexpr uint32_t kWaitSliceMs = 200;
 constexpr uint32_t kRaiseCheckMs = 200;  // how often the pump listens for a later copy
 
 }  // namespace
@@ -36,28 +40,57 @@ Event SdlEventPump::waitEvent() {
   Event event;
   for (;;) {
     if (take(event)) return event;
-    SDL_Event first;
-    bool got = SDL_WaitEventTimeout(&first, kWaitSliceMs) != 0;
-    lookAfter(got ? &first : nullptr);
-    gate_.lookedAt(clock_.ticks());
+    waitAndLook(kWaitSliceMs);
   }
+}
+
+void SdlEventPump::waitAndLook(uint32_t ms) {
+  SDL_Event first;
+  bool got = SDL_WaitEventTimeout(&first, static_cast<int>(ms)) != 0;
+  lookAfter(got ? &first : nullptr);
+  gate_.lookedAt(clock_.ticks());
 }
 
 void SdlEventPump::idlePoll() {
   if (!queue_.empty()) return;
-  SDL_Event first;
-  bool got = SDL_WaitEventTimeout(&first, 1) != 0;
-  lookAfter(got ? &first : nullptr);
-  gate_.lookedAt(clock_.ticks());
+  waitAndLook(1);
+}
+
+void SdlEventPump::rest(std::optional<uint32_t> until) {
+  // What the last poll read may change without an event: a translated
+  // message not yet handled, a latched press read once.
+  if (!queue_.empty() || latch_.takeStale()) return;
+  const uint32_t now = clock_.ticks();
+  uint32_t ms = kWaitSliceMs;
+  if (until) {
+    const auto left = static_cast<int32_t>(*until - now);
+    if (left <= 0) return;
+    ms = std::min(ms, static_cast<uint32_t>(left));
+  }
+  // A changed frame is shown within the present interval.
+  if (window_.frameChanged()) ms = std::min(ms, std::max<uint32_t>(1, window_.untilPresent(now)));
+  if (woken_.exchange(false, std::memory_order_acq_rel)) {
+    look();
+    gate_.lookedAt(now);
+    return;
+  }
+  waitAndLook(ms);
+}
+
+void SdlEventPump::wake() {
+  // The flag covers a wake that comes between a poll and the rest; the
+  // event ends a rest already blocking.
+  woken_.store(true, std::memory_order_release);
+  SDL_Event wake;
+  SDL_zero(wake);
+  wake.type = wakeEventType_;
+  SDL_PushEvent(&wake);
 }
 
 void SdlEventPump::postQuit() {
   quitPosted_.store(true, std::memory_order_release);
   // Wakes a blocking wait; the flag is what counts.
-  SDL_Event wake;
-  SDL_zero(wake);
-  wake.type = wakeEventType_;
-  SDL_PushEvent(&wake);
+  wake();
 }
 
 void SdlEventPump::look() { lookAfter(nullptr); }

@@ -1,7 +1,9 @@
 // The message queue on SDL. The pump looks at SDL's queue at most once a
 // millisecond and keeps what it translated in a queue of its own, so a poll
 // between two commands costs a clock read and a compare. Each look also
-// shows the window's frame when it changed.
+// shows the window's frame when it changed. A rest blocks in SDL until an
+// event, a wake (a posted event) or its moment, in slices long enough to
+// wake the process a few times a second at most.
 #pragma once
 
 #include <atomic>
@@ -28,6 +30,9 @@ class SdlEventPump final : public EventPump {
   Event waitEvent() override;
   void postQuit() override;
   void idlePoll() override;
+  void idlePollAgain() override {}
+  void rest(std::optional<uint32_t> until) override;
+  void wake() override;
   void playerWait(bool) override {}
 
   // Translates one SDL event into the queue; the dialogs hand on the window
@@ -37,6 +42,8 @@ class SdlEventPump final : public EventPump {
  private:
   void look();
   void lookAfter(const SDL_Event* first);
+  // Waits up to `ms` for an event, then looks.
+  void waitAndLook(uint32_t ms);
   void acceptWindowEvent(const SDL_Event& event);
   bool forOurWindow(uint32_t windowId) const;
   void push(EventType type, int32_t x = 0, int32_t y = 0, uint32_t code = 0, bool flag = false);
@@ -50,6 +57,7 @@ class SdlEventPump final : public EventPump {
   uint32_t lastRaiseCheck_ = 0;
   std::deque<Event> queue_;
   std::atomic<bool> quitPosted_{false};
+  std::atomic<bool> woken_{false};
   uint32_t wakeEventType_ = 0;
 };
 

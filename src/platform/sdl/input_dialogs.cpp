@@ -21,7 +21,9 @@ namespace vantor::platform {
 namespace {
 
 constexpr const char* kInputId = "###vantor-input";
-constexpr int kModalWaitMs = 16;
+constexpr int kModalWaitMs = 16;       // a frame while ImGui follows input
+constexpr int kIdleWaitMs = 200;       // else until an event, signals seen (the caret blinks at this pace)
+constexpr int kFramesAfterInput = 3;
 constexpr float kButtonWidth = 88.0f;
 constexpr float kFieldWidth = 260.0f;
 constexpr uint8_t kDimAlpha = 112;
@@ -127,11 +129,13 @@ InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
   ImGui_ImplSDLRenderer_Init(renderer);
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_StartTextInput();
+  int settle = kFramesAfterInput;
   while (!entry.done) {
     drawInputFrame(renderer, entry);
     if (entry.done) break;
     SDL_Event event;
-    bool got = SDL_WaitEventTimeout(&event, kModalWaitMs) != 0;
+    bool got = SDL_WaitEventTimeout(&event, settle > 0 ? kModalWaitMs : kIdleWaitMs) != 0;
+    settle = got ? kFramesAfterInput : std::max(settle - 1, 0);
     while (got && !entry.done) {
       ImGui_ImplSDL2_ProcessEvent(&event);
       switch (event.type) {

@@ -30,13 +30,23 @@ class KeyLatch {
     const bool latched = pressed_.test(vk);
     pressed_.reset(vk);
     if (swallowed_.test(vk)) return false;
+    if (latched && !downNow) stale_ = true;
     return downNow || latched;
+  }
+  // True (once) when a read gave a latched press of a key already let go:
+  // the next poll reads it up without any new event, so a wait must poll
+  // again rather than sleep.
+  bool takeStale() {
+    const bool stale = stale_;
+    stale_ = false;
+    return stale;
   }
 
  private:
   static constexpr uint32_t kKeys = 256;
   std::bitset<kKeys> pressed_;
   std::bitset<kKeys> swallowed_;
+  bool stale_ = false;
 };
 
 }  // namespace vantor::platform

@@ -116,8 +116,9 @@ Frame* SdlWindow::borrowFrame() {
 
 void SdlWindow::returnFrame(Frame* frame) {
   if (frame != &frame_) return;
-  dirty_.store(true, std::memory_order_release);
+  const bool wasDirty = dirty_.exchange(true, std::memory_order_acq_rel);
   releaseFrame();
+  if (!wasDirty && frameChangedHook_) frameChangedHook_();
 }
 
 Size SdlWindow::snapshot(std::vector<uint32_t>& pixels) {
@@ -261,6 +262,12 @@ void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
   SDL_RenderPresent(renderer_);
   exposed_ = false;
   lastPresent_ = nowTicks;
+}
+
+uint32_t SdlWindow::untilPresent(uint32_t nowTicks) const {
+  const uint32_t since = nowTicks - lastPresent_;
+  if (exposed_ || since >= kMinPresentIntervalMs) return 0;
+  return kMinPresentIntervalMs - since;
 }
 
 ImagePoint SdlWindow::toImage(int windowX, int windowY) const {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ class SdlWindow final : public Window {
   // Shows the frame when it changed (at most every kMinPresentIntervalMs)
   // or when the window was exposed.
   void presentIfNeeded(uint32_t nowTicks);
+  // Milliseconds until presentIfNeeded would show a changed frame.
+  uint32_t untilPresent(uint32_t nowTicks) const;
+  // Called (on the drawing thread) when a returned frame makes the window's
+  // image change, so that the main thread shows it; set before any thread
+  // draws.
+  void onFrameChanged(std::function<void()> changed) { frameChangedHook_ = std::move(changed); }
   // Uploads a changed frame and draws the image, letterboxed, into the
   // back buffer without presenting it.
   void drawImage();
@@ -116,6 +123,7 @@ class SdlWindow final : public Window {
   std::atomic<bool> lent_{false};
   std::atomic<bool> dirty_{false};
   std::atomic<bool> drawingAllowed_{false};
+  std::function<void()> frameChangedHook_;
 };
 
 }  // namespace vantor::platform
