@@ -128,6 +128,7 @@ int run(int argc, char** argv, std::string& stateOut) {
   backendOptions.scale = options.scale;
   backendOptions.fit = options.fit;
   backendOptions.linearFilter = options.linearFilter;
+  backendOptions.renderer = options.renderer;
   backendOptions.fullScreen = options.engine.fullScreen;
   backendOptions.scriptPath = options.scriptPath;
   backendOptions.fontGothic = absolute(options.fontGothic);

@@ -32,6 +32,7 @@ const char* usageText() {
          "  --variant 3.14|3.14a    engine variant (default " VANTOR_DEFAULT_VARIANT ")\n"
          "  --scale N|fit           integer window scale (default: the largest that fits)\n"
          "  --filter nearest|linear scaling filter\n"
+         "  --renderer auto|software|gpu  how the window draws (default auto: the GPU when it is one)\n"
          "  --fullscreen            start full-screen\n"
          "  --soundfont FILE        General MIDI SoundFont\n"
          "  --midi-gain G           MIDI synthesiser gain\n"
@@ -138,6 +139,15 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.linearFilter = text == "linear";
+    } else if (arg == "--renderer") {
+      if (!value(text)) return std::nullopt;
+      if (text != "auto" && text != "software" && text != "gpu") {
+        error = "--renderer takes auto, software or gpu";
+        return std::nullopt;
+      }
+      options.renderer = text == "software" ? platform::RendererChoice::Software
+                         : text == "gpu"    ? platform::RendererChoice::Gpu
+                                            : platform::RendererChoice::Auto;
     } else if (arg == "--fullscreen") {
       options.engine.fullScreen = true;
     } else if (arg == "--soundfont") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/engine_settings.h"
+#include "platform/window.h"
 
 namespace vantor::core {
 
@@ -22,6 +23,7 @@ struct RunOptions {
   int scale = 0;      // 0: not given
   bool fit = false;   // --scale fit
   std::optional<bool> linearFilter;  // --filter, when given
+  platform::RendererChoice renderer = platform::RendererChoice::Auto;  // --renderer
   std::string fontGothic;
   std::string fontMincho;
   EngineSettings engine;

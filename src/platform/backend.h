@@ -18,6 +18,7 @@ struct BackendOptions {
   int scale = 0;                  // --scale N; 0 = the largest that fits
   bool fit = false;               // --scale fit: the image fills the window
   std::optional<bool> linearFilter;  // --filter, when given
+  RendererChoice renderer = RendererChoice::Auto;  // --renderer
   bool fullScreen = false;        // --fullscreen
   std::string scriptPath;         // --script (headless only; may be empty)
   std::string scriptText;         // headless: the script itself, when no path is given (tests)

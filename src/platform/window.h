@@ -8,6 +8,11 @@
 namespace vantor::platform {
 
 // A 32-bit XRGB frame of the client image, lent to one thread at a time.
+// How a real window draws its image: `Auto` takes the GPU only where it
+// is a real one (a software rasteriser behind OpenGL costs memory and time
+// for nothing), else SDL's software renderer.
+enum class RendererChoice : uint8_t { Auto, Software, Gpu };
+
 struct Frame {
   uint32_t* pixels = nullptr;
   int width = 0;   // pixels

@@ -9,7 +9,7 @@ TEST(RunOptionsTest, ReadsEveryOption) {
   std::string error;
   auto options = parseRunOptions({"--headless", "--script", "s.txt", "--state-out=st.json", "--screenshot-out", "a.png",
                                   "--max-steps", "10", "--max-time", "500", "--clock", "real", "--config-dir", "cfg",
-                                  "--variant", "3.14a", "--scale", "2", "--filter", "linear", "--fullscreen",
+                                  "--variant", "3.14a", "--scale", "2", "--filter", "linear", "--renderer", "software", "--fullscreen",
                                   "--soundfont", "sf.sf2", "--midi-gain", "0.5", "--mute", "--font-gothic", "g.ttf",
                                   "--font-mincho", "m.ttf", "--save-dir", "saves", "--trace", "game"},
                                  error);
@@ -23,6 +23,7 @@ TEST(RunOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options->engine.variant, Variant::V314a);
   EXPECT_EQ(options->scale, 2);
   EXPECT_EQ(options->linearFilter, true);
+  EXPECT_EQ(options->renderer, platform::RendererChoice::Software);
   EXPECT_TRUE(options->engine.fullScreen);
   EXPECT_DOUBLE_EQ(options->engine.midiGain, 0.5);
   EXPECT_TRUE(options->engine.mute);
@@ -43,7 +44,7 @@ TEST(RunOptionsTest, TheConfigurationSwitchIsTheCommandLine) {
 TEST(RunOptionsTest, RejectsBadOptions) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"},       {"--max-steps"},          {"--max-steps", "x"}, {"--clock", "fast"},
-      {"--variant", "4"}, {"--scale", "0"},         {"--filter", "cubic"}, {"--script", "s"},
+      {"--variant", "4"}, {"--scale", "0"},         {"--filter", "cubic"}, {"--renderer", "vulkan"}, {"--script", "s"},
       {"a", "b"},         {"--midi-gain", "lots"},  {"-x"},                {"--clock", "virtual"},
   };
   for (const auto& args : bad) {

@@ -64,7 +64,7 @@ class SdlBackend final : public Backend {
         config_(options.configDir, codec_),
         process_(options.programDirectory),
         window_(codec_, rememberedWindowOptions(
-                            SdlWindowOptions{options.scale, options.fit, false, options.fullScreen},
+                            SdlWindowOptions{options.scale, options.fit, false, options.fullScreen, options.renderer},
                             options.scale > 0 || options.fit, options.linearFilter, config_)),
         pump_(window_, clock_, latch_, lock_),
         input_(window_, latch_),

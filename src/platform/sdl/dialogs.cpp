@@ -13,6 +13,7 @@
 
 #include "platform/freetype/font_lookup.h"
 #include "platform/signals.h"
+#include "platform/sdl/renderer_choice.h"
 
 namespace vantor::platform {
 namespace {
@@ -83,11 +84,6 @@ std::string visibleTitle(const std::string& title) {
     out += c;
   }
   return out;
-}
-
-SDL_Renderer* makeRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 // When ImGui cannot run at all: SDL's own box, else the safe answer.
@@ -200,7 +196,7 @@ BoxAnswer SdlDialogs::showInGameWindow(const Box& box) {
 BoxAnswer SdlDialogs::showInOwnWindow(const Box& box) {
   SDL_Window* window = SDL_CreateWindow(box.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         kOwnWindowWidth, ownWindowHeight(box), SDL_WINDOW_SHOWN);
-  SDL_Renderer* renderer = window != nullptr ? makeRenderer(window) : nullptr;
+  SDL_Renderer* renderer = window != nullptr ? makeRenderer(window, window_.options().renderer) : nullptr;
   BoxAnswer answer = renderer != nullptr ? runModal(window, renderer, false, box)
                                          : systemBox(box.caption, box.text, box.buttons);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);

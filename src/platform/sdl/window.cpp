@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/sdl/renderer_choice.h"
+
 namespace vantor::platform {
 
 SdlWindow::~SdlWindow() { destroy(); }
@@ -45,8 +47,7 @@ bool SdlWindow::create(const WindowParams& params) {
     std::fprintf(stderr, "vantor36: cannot create the window: %s\n", SDL_GetError());
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = makeRenderer(window_, options_.renderer);
   if (renderer_ == nullptr) {
     std::fprintf(stderr, "vantor36: cannot create a renderer: %s\n", SDL_GetError());
     SDL_DestroyWindow(window_);

@@ -26,6 +26,7 @@ struct SdlWindowOptions {
   bool fit = false;           // the image fills the window (aspect kept), else integer scales
   bool linearFilter = false;  // else nearest
   bool fullScreen = false;    // full-screen whatever the caller asks
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 class SdlWindow final : public Window {
