@@ -105,6 +105,7 @@ int run(int argc, char** argv, std::string& stateOut) {
   options.stateOut = absolute(options.stateOut);
   stateOut = options.stateOut;
   options.screenshotOut = absolute(options.screenshotOut);
+  options.coverageOut = absolute(options.coverageOut);
   options.configDir = options.configDir.empty() ? vantor::platform::defaultConfigFolder() : absolute(options.configDir);
   if (options.configDir.empty()) {
     std::fprintf(stderr, "vantor36: warning: neither XDG_CONFIG_HOME nor HOME is an absolute path; "
@@ -162,6 +163,12 @@ int run(int argc, char** argv, std::string& stateOut) {
       input.codec = &platform.codec;
       if (!writeFile(options.stateOut, vantor::core::endStateJson(input))) {
         std::fprintf(stderr, "vantor36: cannot write %s\n", options.stateOut.c_str());
+      }
+    }
+    if (!options.coverageOut.empty()) {
+      const std::string coverage = decoder != nullptr ? decoder->coverage().json() : std::string("{}\n");
+      if (!writeFile(options.coverageOut, coverage)) {
+        std::fprintf(stderr, "vantor36: cannot write %s\n", options.coverageOut.c_str());
       }
     }
     if (!options.screenshotOut.empty()) {

@@ -66,6 +66,106 @@ void writeScreen(JsonWriter& json, const graphics::GraphicsContext* context) {
   json.endObject();
 }
 
+// FNV-1a, 64 bits.
+class Digest {
+ public:
+  void add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+  }
+  void addNumber(uint64_t value) {
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    add(bytes, sizeof bytes);
+  }
+  void addValues(const std::vector<uint16_t>& values) {
+    addNumber(values.size());
+    for (uint16_t v : values) {
+      const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+      add(bytes, 2);
+    }
+  }
+  std::string hex() const {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash_));
+    return buffer;
+  }
+
+ private:
+  uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// Everything the game can branch on later: the variables, the array pages,
+// the string variables and the call stack.
+std::string variablesDigest(const ScenarioDecoder& decoder) {
+  const script::ScenarioReader& reader = decoder.reader();
+  const script::VariableBank& vars = reader.variables();
+  Digest digest;
+  digest.addValues(vars.page(0).values);
+  for (int p = 1; p < script::kPageCount; ++p) {
+    if (vars.page(p).count() == 0) continue;
+    digest.addNumber(static_cast<uint64_t>(p));
+    digest.addValues(vars.page(p).values);
+  }
+  digest.addNumber(reader.strings().size());
+  for (const auto& text : reader.strings()) {
+    digest.addNumber(text.size());
+    digest.add(text.data(), text.size());
+  }
+  digest.addNumber(static_cast<uint64_t>(decoder.callStack().used()));
+  digest.add(decoder.callStack().bytes(), static_cast<size_t>(decoder.callStack().used()));
+  return digest.hex();
+}
+
+// The command the run was in when it ended, as two bytes (the second 0
+// when there is none); false when no command of the current page is known.
+bool lastCommand(const ScenarioDecoder& decoder, uint8_t& first, uint8_t& second) {
+  const CommandCoverage& coverage = decoder.coverage();
+  const script::ScenarioReader& reader = decoder.reader();
+  if (!coverage.anyRecorded() || coverage.lastPage() != reader.currentPage()) return false;
+  if (!reader.byteAt(coverage.lastAt(), first)) return false;
+  if (!reader.byteAt(int64_t{coverage.lastAt()} + 1, second)) second = 0;
+  return true;
+}
+
+// The run ended inside a selection menu: its ']' was the last command, it
+// still holds its items, and no text was waiting for a full page's key
+// (that wait comes before the next command is dispatched).
+bool endedInMenu(const ScenarioDecoder& decoder) {
+  uint8_t first = 0;
+  uint8_t second = 0;
+  return decoder.pendingText().empty() && lastCommand(decoder, first, second) && first == ']' &&
+         decoder.selectionWindow().itemCount() > 0;
+}
+
+// What the run waited for when the script was used up: the menu, a text
+// or number dialog, or else a key.
+const char* waitingFor(const ScenarioDecoder& decoder) {
+  if (endedInMenu(decoder)) return "menu";
+  uint8_t first = 0;
+  uint8_t second = 0;
+  if (!decoder.pendingText().empty() || !lastCommand(decoder, first, second)) return "key";
+  if (first == 'M' && (second == 'I' || second == 'J')) return "text";
+  if (first == 'N' && second == 'I') return "number";
+  return "key";
+}
+
+void writeMenu(JsonWriter& json, const ScenarioDecoder& decoder, platform::TextCodec& codec) {
+  json.key("menu");
+  json.beginObject();
+  json.key("items");
+  json.beginArray();
+  for (const auto& item : decoder.selectionWindow().itemTexts) json.rawString(sjisJsonContent(codec, item));
+  json.endArray();
+  json.key("chosen_by");
+  json.value("keys");
+  json.key("page");
+  json.value(static_cast<uint64_t>(decoder.coverage().lastPage()));
+  json.key("position");
+  json.value(static_cast<int64_t>(decoder.coverage().lastAt()));
+  json.endObject();
+}
+
 }  // namespace
 
 std::string sjisJsonContent(platform::TextCodec& codec, const std::string& sjis) {
@@ -107,6 +207,8 @@ std::string endStateJson(const EndStateInput& input) {
     json.value(static_cast<int64_t>(reader.position()));
     json.key("variables");
     writeValues(json, vars.page(0).values);
+    json.key("variables_digest");
+    json.value(variablesDigest(*decoder));
     json.key("arrays");
     json.beginObject();
     for (int p = 1; p < script::kPageCount; ++p) {
@@ -139,6 +241,24 @@ std::string endStateJson(const EndStateInput& input) {
       json.rawString(sjisJsonContent(*input.codec, run));
     }
     json.endArray();
+    json.key("text_overflows");
+    json.beginArray();
+    for (const text::RunOverflow& o : decoder->messages().overflowedRuns()) {
+      json.beginObject();
+      json.key("run");
+      json.value(static_cast<uint64_t>(o.run));
+      json.key("right");
+      json.value(static_cast<int64_t>(o.right));
+      json.key("limit");
+      json.value(static_cast<int64_t>(o.limit));
+      json.endObject();
+    }
+    json.endArray();
+    if (endedInMenu(*decoder)) writeMenu(json, *decoder, *input.codec);
+    if (input.run->reason() == host::EndReason::ScriptExhausted) {
+      json.key("waiting_for");
+      json.value(waitingFor(*decoder));
+    }
   }
   json.key("message_boxes");
   json.beginArray();

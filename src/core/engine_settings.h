@@ -20,6 +20,7 @@ inline Variant defaultVariant() {
 struct EngineSettings {
   Variant variant = defaultVariant();
   bool trace = false;          // every command with page:position on stderr
+  bool coverage = false;       // keep every dispatched command's position (--coverage-out)
   std::string saveDirectory;   // empty: the game directory
   std::string soundFont;
   double midiGain = 1.0;

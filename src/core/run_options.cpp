@@ -25,6 +25,7 @@ const char* usageText() {
          "  --script FILE           input script (headless only)\n"
          "  --state-out FILE        when the run ends, write the end state as JSON\n"
          "  --screenshot-out FILE   when the run ends, write the visible screen as PNG\n"
+         "  --coverage-out FILE     when the run ends, write which commands ran: {page: [positions]} as JSON\n"
          "  --max-steps N           end the run after N commands\n"
          "  --max-time MS           end the run after MS ms of engine time\n"
          "  --clock virtual|real    default: virtual when headless, real otherwise\n"
@@ -96,6 +97,9 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
       if (!value(options.stateOut)) return std::nullopt;
     } else if (arg == "--screenshot-out") {
       if (!value(options.screenshotOut)) return std::nullopt;
+    } else if (arg == "--coverage-out") {
+      if (!value(options.coverageOut)) return std::nullopt;
+      options.engine.coverage = true;
     } else if (arg == "--max-steps") {
       if (!number(options.maxSteps)) return std::nullopt;
     } else if (arg == "--max-time") {

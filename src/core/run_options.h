@@ -16,6 +16,7 @@ struct RunOptions {
   std::string scriptPath;
   std::string stateOut;
   std::string screenshotOut;
+  std::string coverageOut;
   uint64_t maxSteps = 0;   // 0: no limit
   uint64_t maxTimeMs = 0;  // 0: no limit
   std::optional<bool> virtualClock;  // default: virtual when headless

@@ -73,6 +73,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
   selectionWindow_.setAllSlots({450, 100, 599, 199, true});
   setInputDialogs(&hostDialogs_);
   saves_.setSaveDirectory(settings_.saveDirectory);
+  coverage_.setEnabled(settings.coverage);
   messageWindow_.setAllSlots({100, 300, 499, 389, false});
 }
 
@@ -174,6 +175,7 @@ uint8_t ScenarioDecoder::step() {
     return 0;
   }
   run_.countStep();
+  coverage_.record(reader_.currentPage(), reader_.position() - 1);
   if (settings_.trace) traceCommand(command);
   bool ok = dispatcher_.dispatch(command, reader_);
   if (reader_.overrun()) ok = false;

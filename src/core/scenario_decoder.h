@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "core/command_coverage.h"
 #include "core/random_generator.h"
 #include "core/timers.h"
 #include "core/engine_settings.h"
@@ -83,10 +84,14 @@ class ScenarioDecoder final {
   text::TextFacet& textFacet() { return textFacet_; }
   text::MessageWindow& messageWindow() { return messageWindow_; }
   input::SelectionMenu& selectionWindow() { return selectionWindow_; }
+  const input::SelectionMenu& selectionWindow() const { return selectionWindow_; }
+  // The commands dispatched (positions kept with --coverage-out) and the last one.
+  const CommandCoverage& coverage() const { return coverage_; }
   StartState state() const { return state_; }
   uint32_t startTick() const { return startTick_; }
   uint16_t pageReturnValue() const { return pageReturnValue_; }
   std::string& pendingText() { return pendingText_; }
+  const std::string& pendingText() const { return pendingText_; }
   bool defining() const { return defining_; }
   void setDefining(bool on) { defining_ = on; }
   bool messageDisplay() const { return messageDisplay_; }
@@ -155,6 +160,7 @@ class ScenarioDecoder final {
   int desktopDepthAtStart_ = platform_.window.desktopDepth();
   FloatRegisters floatRegisters_;
   host::InputDialogs* inputDialogs_ = nullptr;
+  CommandCoverage coverage_;
 
   void* instance_ = nullptr;
   bool defining_ = false;

@@ -7,6 +7,14 @@
 
 namespace vantor::text {
 
+// A printed run whose end lay past the right edge of its slot: nothing
+// wraps, so the rest was drawn outside the window.
+struct RunOverflow {
+  size_t run = 0;  // index into printedRuns()
+  int right = 0;   // the cursor after the run
+  int limit = 0;   // the slot's right edge + 1
+};
+
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
@@ -20,6 +28,8 @@ class MessageSink {
   virtual bool printMessage(const std::string& sjisText) = 0;
   // Each run printed so far, as drawn (after the width conversion).
   virtual const std::vector<std::string>& printedRuns() const = 0;
+  // The runs among them that went past their line's end, in order.
+  virtual const std::vector<RunOverflow>& overflowedRuns() const = 0;
 };
 
 }  // namespace vantor::text

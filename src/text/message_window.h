@@ -19,9 +19,11 @@ class MessageWindow final : public TextWindow, public MessageSink {
   bool startNewPage() override;
   bool printMessage(const std::string& sjisText) override;
   const std::vector<std::string>& printedRuns() const override { return runs_; }
+  const std::vector<RunOverflow>& overflowedRuns() const override { return overflows_; }
 
  private:
   std::vector<std::string> runs_;
+  std::vector<RunOverflow> overflows_;
 };
 
 }  // namespace vantor::text
