@@ -1,8 +1,8 @@
-#include "tests/support/json.h"
+#include "tools/json_reader.h"
 
 #include <cstdlib>
 
-namespace vantor::testing {
+namespace vantor::tools {
 namespace {
 
 const Json kNull;
@@ -169,4 +169,4 @@ std::optional<Json> parseJson(std::string_view text) {
   return out;
 }
 
-}  // namespace vantor::testing
+}  // namespace vantor::tools
