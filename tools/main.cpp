@@ -14,6 +14,7 @@ void usage(FILE* out) {
       "  pic info|topng|frompng  pictures (PM, planar, bitmap) and PNG\n"
       "  text extract|insert     the game's texts to a PO catalogue and back\n"
       "  save dump               save files as JSON\n"
+      "  explore GAME_DIR        replay every sequence of menu choices and report each path\n"
       "Every verb takes --help.\n",
       out);
 }
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "pic") == 0) return vantor::tools::runPic(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "text") == 0) return vantor::tools::runText(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "save") == 0) return vantor::tools::runSave(argc - 1, argv + 1);
+  if (std::strcmp(argv[1], "explore") == 0) return vantor::tools::runExplore(argc - 1, argv + 1);
   std::fprintf(stderr, "vantor-tool: unknown verb '%s'\n", argv[1]);
   usage(stderr);
   return 2;

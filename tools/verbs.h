@@ -8,5 +8,6 @@ int runScn(int argc, char** argv);  // argv[0] is "scn"
 int runPic(int argc, char** argv);  // argv[0] is "pic"
 int runText(int argc, char** argv);  // argv[0] is "text"
 int runSave(int argc, char** argv);  // argv[0] is "save"
+int runExplore(int argc, char** argv);  // argv[0] is "explore"
 
 }  // namespace vantor::tools

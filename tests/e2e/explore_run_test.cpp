@@ -1,0 +1,133 @@
+// vantor-tool explore on whole games: the demo explored depth first, a game
+// with a cycle and a dead end, the same report whatever the number of
+// jobs, and a report page that escapes what it shows.
+#include <filesystem>
+#include <map>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace vantor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the explorer on `game` into work/`name`; the parsed explore.json.
+Json exploreGame(const TempDir& work, const std::string& game, const std::string& name,
+                 std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"explore", game, "-o", (work / name).string(), "--engine", VANTOR_BINARY,
+                                   "--max-steps", "20000"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  ProgramResult result = runProgram(VANTOR_TOOL, args);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("paths done"), std::string::npos) << "progress on stderr";
+  auto report = parseJson(readFile(work / name / "explore.json"));
+  EXPECT_TRUE(report) << "explore.json is JSON";
+  return report ? *report : Json{};
+}
+
+std::vector<std::string> findingKinds(const Json& report) {
+  std::vector<std::string> kinds;
+  for (const Json& f : report["findings"].array) kinds.push_back(f["kind"].string);
+  return kinds;
+}
+
+// Choosing "again" comes back to the same menu with nothing changed; "stop"
+// runs into 'O', a command that fails.
+const char* const kCycleGame = R"(
+page 1
+    text "はじまり"
+menu:
+    $ again
+    text "もういちど"
+    $
+    $ stop
+    text "おわり"
+    $
+    ]
+again:
+    @ menu
+stop:
+    ! v1, 1
+    O
+)";
+
+TEST(ExploreRunTest, ACycleAndADeadEndAreExactlyTheFindings) {
+  TempDir work;
+  const std::string game = buildGame(work, kCycleGame);
+  const Json report = exploreGame(work, game, "report", {"--jobs", "2"});
+  const auto& paths = report["paths"].array;
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0]["end"].string, "cycle");
+  ASSERT_EQ(paths[0]["choices"].array.size(), 1u) << "the same menu with the same variables";
+  EXPECT_EQ(paths[0]["choices"][0]["text"].string, "もういちど");
+  EXPECT_EQ(paths[1]["end"].string, "command-failed");
+  ASSERT_EQ(paths[1]["choices"].array.size(), 1u);
+  EXPECT_EQ(paths[1]["choices"][0]["text"].string, "おわり");
+  EXPECT_EQ(findingKinds(report), (std::vector<std::string>{"cycle", "failing-command"}));
+  EXPECT_TRUE(fs::exists(work / "report" / paths[1]["screenshot"].string)) << "the last screen, small";
+  EXPECT_TRUE(fs::exists(work / "report" / "explore.html"));
+}
+
+TEST(ExploreRunTest, TheDemoIsExploredDepthFirst) {
+  TempDir work;
+  const fs::path demo = fs::path(VANTOR_BINARY).parent_path() / "demo-game";
+  if (!fs::exists(demo / "ADISK.QRC")) GTEST_SKIP() << "the demo game is not built at " << demo;
+  // The first scene item's branch, explored completely within the budget
+  // (depth first with one job); the rest is left for the budget to cut.
+  const Json report = exploreGame(work, demo.string(), "one", {"--jobs", "1", "--max-runs", "30"});
+  const auto& paths = report["paths"].array;
+  ASSERT_FALSE(paths.empty());
+  // The demo's menus: the scene menu, then the save menu; every item of
+  // each is taken on some path, and each scene item leads on to the
+  // greeting of the name dialog (answered with --text's default).
+  const char* const sceneItems[] = {"しらべる", "はなす", "たちさる"};
+  const char* const outcomes[] = {"あたりをしらべました。", "はなしかけました。", "たちさりました。"};
+  std::map<std::string, int> taken;
+  for (const Json& path : paths) {
+    if (path["end"].string == "budget") continue;
+    EXPECT_TRUE(path["end"].string == "max-steps" || path["end"].string == "cycle" || path["end"].string == "joined")
+        << path["end"].string;
+    ASSERT_FALSE(path["choices"].array.empty());
+    for (const Json& choice : path["choices"].array) ++taken[choice["text"].string];
+    const std::string first = path["choices"][0]["text"].string;
+    std::string printed;
+    for (const Json& run : path["printed_text"].array) printed += run.string;
+    for (size_t i = 0; i < 3; ++i) {
+      if (first == sceneItems[i]) {
+        EXPECT_NE(printed.find(outcomes[i]), std::string::npos) << first;
+      }
+    }
+    EXPECT_NE(printed.find("ようこそ、テストさん。"), std::string::npos);
+  }
+  for (const char* item : {"しらべる", "セーブ", "ロード", "おわり"}) {
+    EXPECT_GT(taken[item], 0) << item;
+  }
+  // Every page is reached; page 2 starts with an 'O' that only a jump to
+  // its start would run.
+  EXPECT_EQ(report["coverage"]["2"]["not_reached"].array.size(), 1u);
+  for (const std::string& kind : findingKinds(report)) {
+    EXPECT_TRUE(kind == "cycle" || kind == "budget") << kind << ": saving twice is the same state";
+  }
+}
+
+TEST(ExploreRunTest, OneJobAndFourGiveTheSameReport) {
+  TempDir work;
+  const std::string game = buildGame(work, kCycleGame);
+  exploreGame(work, game, "one", {"--jobs", "1"});
+  exploreGame(work, game, "four", {"--jobs", "4"});
+  EXPECT_EQ(readFile(work / "four" / "explore.json"), readFile(work / "one" / "explore.json"));
+}
+
+TEST(ExploreRunTest, TheReportPageEscapesWhatItShows) {
+  TempDir work;
+  const std::string game = buildGame(work, kCycleGame, "a<b>&'c\"");
+  exploreGame(work, game, "report");
+  const std::string html = readFile(work / "report" / "explore.html");
+  EXPECT_NE(html.find("a&lt;b&gt;&amp;&#39;c&quot;"), std::string::npos);
+  EXPECT_EQ(html.find("a<b>"), std::string::npos);
+  EXPECT_NE(html.find("data:image/png;base64,"), std::string::npos) << "screenshots are inline";
+  EXPECT_NE(html.find("もういちど"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vantor::testing

@@ -1,0 +1,34 @@
+// Runs the engine headless for the explorer: one child process per run,
+// started with an argument vector (no shell), each in a private folder of
+// its own for the script, the end state, the coverage, the screenshot,
+// the configuration and the saves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/explore_tree.h"
+
+namespace vantor::tools {
+
+struct EngineRunSettings {
+  std::string engine;   // the vantor36 binary
+  std::string game;     // the game directory
+  std::string workDir;  // private folder for the runs' files
+  uint64_t maxSteps = 0;
+  uint64_t maxTimeMs = 0;
+};
+
+// One run with `script`; the files stay in workDir/<serial> until the
+// caller removes them (`screenshot` points there).
+RunOutcome runEngineOnce(const EngineRunSettings& settings, const std::vector<std::string>& script, uint64_t serial);
+
+// Where vantor36 is when it was installed beside this program; empty when
+// it cannot be found.
+std::string engineBesideThisProgram(const char* argv0);
+
+// A new private folder (mode 0700) under the temporary path; empty on failure.
+std::string makePrivateFolder(const std::string& prefix);
+
+}  // namespace vantor::tools
