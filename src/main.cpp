@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "core/application.h"
 #include "core/end_state.h"
+#include "core/game_settings.h"
 #include "core/run_options.h"
 #include "platform/backend.h"
 #include "platform/config_folder.h"
@@ -71,6 +73,53 @@ bool readableFile(const std::string& path) {
 }
 
 
+// The settings files that apply to this run, in the order they apply: the
+// one in the configuration folder, then the game directory's own (the
+// directory the command line names, or the current one).
+std::vector<fs::path> gameSettingsFiles(const RunOptions& options) {
+  std::vector<fs::path> files;
+  const std::string configDir =
+      options.configDir.empty() ? vantor::platform::defaultConfigFolder() : absolute(options.configDir);
+  if (!configDir.empty()) files.push_back(fs::path(configDir) / vantor::core::kGameSettingsFileName);
+  std::error_code ec;
+  const std::string& game = options.commandLine;
+  if (game.empty()) {
+    files.push_back(fs::current_path(ec) / vantor::core::kGameSettingsFileName);
+  } else if (fs::is_directory(game, ec)) {
+    files.push_back(fs::path(absolute(game)) / vantor::core::kGameSettingsFileName);
+  }
+  return files;
+}
+
+// The options the settings files give (before the command line's own). A
+// file that is not there is no error; one that is not a regular file or is
+// larger than any settings file could be is left out with a warning.
+RunOptions readGameSettings(const RunOptions& options) {
+  RunOptions base;
+  constexpr uintmax_t kLargest = 64 * 1024;
+  for (const fs::path& path : gameSettingsFiles(options)) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) continue;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kLargest) {
+      std::fprintf(stderr, "vantor36: warning: %s is not a settings file (left out)\n", path.c_str());
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> warnings;
+    vantor::core::applyGameSettings(text, path.parent_path().string(), path.string(), base, warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "vantor36: warning: %s\n", warning.c_str());
+  }
+  for (std::string* named : {&base.engine.soundFont, &base.fontGothic, &base.fontMincho}) {
+    if (!named->empty() && !readableFile(*named)) {
+      std::fprintf(stderr, "vantor36: warning: %s, named in a settings file, cannot be read (left out)\n",
+                   named->c_str());
+      named->clear();
+    }
+  }
+  return base;
+}
+
 // main without the last resort; `stateOut` is the end state's path as soon
 // as it is known.
 int run(int argc, char** argv, std::string& stateOut) {
@@ -81,15 +130,21 @@ int run(int argc, char** argv, std::string& stateOut) {
     std::fprintf(stderr, "vantor36: %s\n%s", error.c_str(), vantor::core::usageText());
     return 2;
   }
-  RunOptions options = *parsed;
-  if (options.help) {
+  if (parsed->help) {
     std::fputs(vantor::core::usageText(), stdout);
     return 0;
   }
-  if (options.version) {
-    std::printf("vantor36 %s\n", options.engine.variant == vantor::core::Variant::V314a ? "3.14a" : "3.14");
+  if (parsed->version) {
+    std::printf("vantor36 %s\n", parsed->engine.variant == vantor::core::Variant::V314a ? "3.14a" : "3.14");
     return 0;
   }
+  // The game's settings file first, the command line over it.
+  parsed = vantor::core::parseRunOptions(args, error, readGameSettings(*parsed));
+  if (!parsed) {
+    std::fprintf(stderr, "vantor36: %s\n", error.c_str());
+    return 2;
+  }
+  RunOptions options = *parsed;
   const std::pair<const char*, const std::string*> named[] = {{"--script", &options.scriptPath},
                                                                {"--soundfont", &options.engine.soundFont},
                                                                {"--font-gothic", &options.fontGothic},
@@ -130,7 +185,7 @@ int run(int argc, char** argv, std::string& stateOut) {
   backendOptions.fit = options.fit;
   backendOptions.linearFilter = options.linearFilter;
   backendOptions.renderer = options.renderer;
-  backendOptions.fullScreen = options.engine.fullScreen;
+  backendOptions.fullScreen = options.engine.fullScreen.value_or(false);
   backendOptions.scriptPath = options.scriptPath;
   backendOptions.fontGothic = absolute(options.fontGothic);
   backendOptions.fontMincho = absolute(options.fontMincho);

@@ -38,7 +38,7 @@ bool Application::init(void* instance, const std::string& commandLine) {
 
 bool Application::run(void* /*instance*/) {
   std::optional<bool> stored = configuration_.readFullScreenFlag();
-  bool fullScreen = decoder_->settings().fullScreen || (stored && *stored);
+  bool fullScreen = decoder_->settings().fullScreen.value_or(stored && *stored);
   if (!decoder_->setUpScreen(640, 400, fullScreen)) {
     showError(kScreenInitErrorMessage);
     return false;

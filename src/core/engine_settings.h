@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,9 @@ struct EngineSettings {
   std::string soundFont;
   double midiGain = 1.0;
   bool mute = false;
-  bool fullScreen = false;     // start full-screen whatever the stored setting says
+  // How the run starts: full-screen or framed whatever the stored setting
+  // says; unset, the stored setting decides.
+  std::optional<bool> fullScreen;
 };
 
 }  // namespace vantor::core

@@ -47,8 +47,9 @@ const char* usageText() {
          "Exit status: 0 when the run ended, 1 when start-up failed, 2 for bad options.\n";
 }
 
-std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error) {
-  RunOptions options;
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error,
+                                          const RunOptions& base) {
+  RunOptions options = base;
   bool havePositional = false;
   bool virtualClockAsked = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -132,6 +133,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         options.fit = true;
       } else if (parseNumber(text, n) && n >= 1 && n <= 16) {
         options.scale = static_cast<int>(n);
+        options.fit = false;
       } else {
         error = "--scale takes a number from 1 to 16, or fit";
         return std::nullopt;

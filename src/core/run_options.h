@@ -34,8 +34,10 @@ struct RunOptions {
   bool version = false;
 };
 
-// Parses argv[1..]; on error returns nullopt and sets `error`.
-std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error);
+// Parses argv[1..] over `base` (what the game's settings file gave); on
+// error returns nullopt and sets `error`.
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error,
+                                          const RunOptions& base = {});
 
 const char* usageText();
 

@@ -24,7 +24,7 @@ TEST(RunOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options->scale, 2);
   EXPECT_EQ(options->linearFilter, true);
   EXPECT_EQ(options->renderer, platform::RendererChoice::Software);
-  EXPECT_TRUE(options->engine.fullScreen);
+  EXPECT_EQ(options->engine.fullScreen, true);
   EXPECT_DOUBLE_EQ(options->engine.midiGain, 0.5);
   EXPECT_TRUE(options->engine.mute);
   EXPECT_TRUE(options->engine.trace);
