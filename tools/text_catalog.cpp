@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/utf8.h"
 #include "testkit/scenario_text.h"
 
 namespace vantor::tools {
@@ -44,40 +45,7 @@ testkit::SjisPairing pairingOf(TextKind kind) {
   return kind == TextKind::String ? testkit::SjisPairing::StringArgument : testkit::SjisPairing::MessageText;
 }
 
-// Decodes one UTF-8 sequence at `at`; -1 when the bytes are not UTF-8.
-int32_t decodeUtf8(const std::string& text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return -1;
-  int32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return -1;
-    value = (value << 6) | (next & 0x3F);
-  }
-  at += length;
-  return value;
-}
-
-void appendUtf8(std::string& out, int32_t value) {
-  if (value < 0x80) {
-    out += static_cast<char>(value);
-  } else if (value < 0x800) {
-    out += static_cast<char>(0xC0 | (value >> 6));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else if (value < 0x10000) {
-    out += static_cast<char>(0xE0 | (value >> 12));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (value >> 18));
-    out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (value & 0x3F));
-  }
-}
-
-constexpr int32_t kFullWidthOffset = 0xFF01 - 0x21;
+constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;
 
 }  // namespace
 
@@ -168,8 +136,8 @@ std::optional<std::string> encodeTranslation(const std::string& escaped, TextKin
   std::string body;
   for (size_t at = 0; at < raw.size();) {
     const size_t start = at;
-    int32_t c = decodeUtf8(raw, at);
-    if (c < 0) {  // a raw byte given as \xNN
+    char32_t c;
+    if (!platform::nextUtf8(raw, at, c)) {  // a raw byte given as \xNN
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned char>(raw[start]));
       body += buffer;
@@ -184,7 +152,7 @@ std::optional<std::string> encodeTranslation(const std::string& escaped, TextKin
     // the reader; in a string argument ':' ends the string.
     if (kind != TextKind::String ? (c > 0x20 && c < 0x7F) : c == ':') c += kFullWidthOffset;
     if (c == '"' || c == '\\') body += '\\';
-    appendUtf8(body, c);
+    platform::appendUtf8(body, c);
   }
   std::string literalError;
   auto sjis = testkit::decodeQuoted(body, literalError);

@@ -1,5 +1,7 @@
 #include "platform/text_entry.h"
 
+#include "platform/utf8.h"
+
 namespace vantor::platform {
 namespace {
 
@@ -15,44 +17,17 @@ size_t sequenceLength(unsigned char lead) {
 
 bool leadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-}  // namespace
-
-namespace {
-
-// Appends code point `c` as UTF-8.
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The code points of `utf8`; a bad byte stands for itself as U+FFFD.
 std::u32string codePoints(std::string_view utf8) {
   std::u32string out;
   for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t length = sequenceLength(lead);
-    if (length == 0 || i + length > utf8.size()) {
+    char32_t c;
+    if (nextUtf8(utf8, i, c)) {
+      out += c;
+    } else {
       out += U'\uFFFD';
       ++i;
-      continue;
     }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out += c;
-    i += length;
   }
   return out;
 }

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/utf8.h"
+
 namespace vantor::platform {
 namespace {
 
@@ -24,62 +26,9 @@ std::optional<std::string> convertOnce(iconv_t cd, std::string_view input) {
 
 // The code point of a UTF-8 text holding exactly one character.
 uint32_t singleCodePoint(const std::string& utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  switch (utf8.size()) {
-    case 1: return p[0];
-    case 2: return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-    case 3: return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-    case 4: return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-    default: return 0xFFFFFFFFu;
-  }
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 character at `pos`; false for malformed input
-// (overlong forms, surrogates and values above U+10FFFF included).
-bool nextCodePoint(std::string_view s, size_t& pos, uint32_t& cp) {
-  const auto lead = static_cast<unsigned char>(s[pos]);
-  size_t length;
-  uint32_t minimum;
-  if (lead < 0x80) {
-    cp = lead;
-    ++pos;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1Fu, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0Fu, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return false;
-  }
-  if (pos + length > s.size()) return false;
-  for (size_t i = 1; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(s[pos + i]);
-    if ((c & 0xC0) != 0x80) return false;
-    cp = cp << 6 | (c & 0x3Fu);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  pos += length;
-  return true;
+  size_t at = 0;
+  char32_t c;
+  return nextUtf8(utf8, at, c) && at == utf8.size() ? static_cast<uint32_t>(c) : 0xFFFFFFFFu;
 }
 
 bool isSjisTrail(uint8_t byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
@@ -172,8 +121,8 @@ std::optional<std::string> IconvCodec::fromUtf8(std::string_view utf8) {
   out.reserve(utf8.size());
   size_t pos = 0;
   while (pos < utf8.size()) {
-    uint32_t cp;
-    if (!nextCodePoint(utf8, pos, cp)) return std::nullopt;
+    char32_t cp;
+    if (!nextUtf8(utf8, pos, cp)) return std::nullopt;
     auto found = reverse_.find(cp);
     if (found == reverse_.end()) return std::nullopt;
     if (found->second > 0xFF) out += static_cast<char>(found->second >> 8);
