@@ -52,7 +52,7 @@ class GraphicsContext final : public host::AttachedScreen {
 
   // Presenting to the window given to create; any thread (see Surface).
   bool present(RasterOp op = RasterOp::SourceCopy) { return screen_.present(window_, op); }
-  bool presentRect(int x, int y, int w, int h) { return screen_.presentRect(window_, x, y, w, h); }
+  bool presentRect(int64_t x, int64_t y, int64_t w, int64_t h) { return screen_.presentRect(window_, x, y, w, h); }
   bool presentWithBrush(const PatternBrush& brush, RasterOp op) { return screen_.presentWithBrush(window_, brush, op); }
   // Save and restore what lies under a text window.
   bool copyRectTo(Surface& destination, int sx, int sy, int w, int h, int dx, int dy) const {

@@ -1,5 +1,7 @@
 #include "graphics/picture_loader.h"
 
+#include "graphics/geometry.h"
+
 namespace vantor::graphics {
 
 using archive::PictureFormat;
@@ -9,8 +11,8 @@ void PlacementOverride::applyTo(int32_t& px, int32_t& py) const {
     px = x;
     py = y;
   } else if (mode == 2) {
-    px += x;
-    py += y;
+    px = farClamped(int64_t{px} + x);
+    py = farClamped(int64_t{py} + y);
   }
 }
 

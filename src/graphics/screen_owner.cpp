@@ -1,5 +1,6 @@
 #include "graphics/screen_owner.h"
 
+#include "graphics/geometry.h"
 #include "host/host_window.h"
 
 namespace vantor::graphics {
@@ -45,7 +46,7 @@ bool ScreenOwner::recreateScreen(int width, int height, int depth) {
 bool ScreenOwner::setViewport(int x, int y, int width, int height) {
   if (context_ == nullptr || !context_->created()) return true;
   ScreenSurface& screen = context_->screen();
-  screen.setVisibleRect({x, y, x + width, y + height});
+  screen.setVisibleRect(rectAt(x, y, width, height));
   host_.resizeClient(width, height);
   for (auto& copy : backgroundCopies_) {
     if (copy != nullptr && copy->width() == width && copy->height() == height && copy->depth() == screen.depth()) {

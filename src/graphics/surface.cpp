@@ -84,21 +84,11 @@ bool Surface::create(host::WindowHandle* window, int width, int height, int dept
   return palette_.initPalette(window, depth == 8, allowAll);
 }
 
-bool Surface::presentRect(host::WindowHandle* window, int x, int y, int w, int h) {
+bool Surface::presentRect(host::WindowHandle* window, int64_t x, int64_t y, int64_t w, int64_t h) {
   if (window == nullptr || !shown_ || !updatesEnabled_) return false;
-  const Rect& v = visibleRect_;
-  if (!(x + w > v.left && x < v.right && y + h > v.top && y < v.bottom)) return false;
-  if (x < v.left) {
-    w -= v.left - x;
-    x = v.left;
-  }
-  if (x + w > v.right) w = v.right - x;
-  if (y < v.top) {
-    h -= v.top - y;
-    y = v.top;
-  }
-  if (y + h > v.bottom) h = v.bottom - y;
-  return presentArea(window, {x, y, x + w, y + h}, nullptr, RasterOp::SourceCopy);
+  const Rect part = intersection(rectAt(x, y, w, h), visibleRect_);
+  if (part.empty()) return false;
+  return presentArea(window, part, nullptr, RasterOp::SourceCopy);
 }
 
 bool Surface::present(host::WindowHandle* window, RasterOp op) {

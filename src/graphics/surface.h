@@ -122,7 +122,7 @@ class Surface {
   // False (nothing copied) without a window, while updates are disabled or
   // the screen is not shown, when the rectangle misses the visible rectangle,
   // and when another thread holds the window's frame. Any thread.
-  bool presentRect(host::WindowHandle* window, int x, int y, int w, int h);
+  bool presentRect(host::WindowHandle* window, int64_t x, int64_t y, int64_t w, int64_t h);
   // The whole visible rectangle with a raster operation (a pattern
   // operation without a brush uses an all-white one).
   bool present(host::WindowHandle* window, RasterOp op = RasterOp::SourceCopy);

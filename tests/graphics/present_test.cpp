@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "graphics/graphics_context.h"
@@ -89,6 +90,19 @@ TEST_F(PresentTest, RectanglesAreClippedToTheVisibleRectangle) {
   surface.setShown(false);
   EXPECT_FALSE(surface.present(&handle_));
   EXPECT_FALSE(surface.present(nullptr));
+}
+
+// A picture's header may place it anywhere in the 32-bit range; the sums of
+// corner and size must not overflow on the way to the clip.
+TEST_F(PresentTest, RectanglesAtTheEndsOfTheIntRangeArePresentedOrRefused) {
+  Surface surface;
+  ASSERT_TRUE(surface.create(&handle_, 16, 8, 24, false));
+  constexpr int64_t kMax = INT32_MAX, kMin = INT32_MIN;
+  EXPECT_FALSE(surface.presentRect(&handle_, kMax, 0, 160, 40));
+  EXPECT_FALSE(surface.presentRect(&handle_, 0, kMax, kMax, kMax));
+  EXPECT_FALSE(surface.presentRect(&handle_, kMin, kMin, 160, 40));
+  EXPECT_FALSE(surface.presentRect(&handle_, kMin, kMin, kMax, kMax));  // ends at -1, -1
+  EXPECT_TRUE(surface.presentRect(&handle_, -5, -5, kMax, kMax));
 }
 
 TEST_F(PresentTest, APresentFindingTheFrameLentSkips) {
