@@ -70,26 +70,45 @@ void ScreenFader::paletteFade(const Run& run) {
 // Until the fade's time is up (or it is stopped), sets every live entry
 // between its colour in `colours` and white or black and presents: fading
 // out moves away from `colours` as time passes, fading in moves towards it.
+// A pass whose tick has not moved, or whose levels come out as the last
+// ones did, changes nothing the player sees: it neither sets nor presents.
 void ScreenFader::stepPalette(const Run& run, const std::array<uint32_t, PaletteState::kEntries>& colours,
                               bool white, bool out) {
   PaletteState& palette = screen_.palette();
   const uint32_t total = run.duration;
   const uint32_t start = run.clock->ticks();
   const uint32_t end = start + total;
+  std::array<uint32_t, PaletteState::kEntries> levels{};
+  std::array<uint32_t, PaletteState::kEntries> shownLevels{};
+  bool shownAny = false;
+  uint32_t shownTick = 0;
   for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
+    if (shownAny && now == shownTick) {
+      pass(run);
+      continue;
+    }
     const uint64_t remaining = end - now;
     const uint64_t elapsed = now - start;
     // How far the entries stand from their own colour, out of `total`.
     const uint64_t away = out ? elapsed : remaining;
     const uint64_t near = out ? remaining : elapsed;
-    for (int i = 0; i < PaletteState::kEntries; ++i) {
-      const Channels c = channelsOf(colours[static_cast<size_t>(i)]);
-      auto level = [&](uint32_t v) {
-        return static_cast<uint8_t>(white ? v + (255 - v) * away / total : v * near / total);
-      };
-      palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
+    auto level = [&](uint32_t v) {
+      return static_cast<uint32_t>(white ? v + (255 - v) * away / total : v * near / total);
+    };
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const Channels c = channelsOf(colours[i]);
+      levels[i] = level(c.red) << 16 | level(c.green) << 8 | level(c.blue);
     }
-    screen_.present(run.window);
+    if (!shownAny || levels != shownLevels) {
+      for (int i = 0; i < PaletteState::kEntries; ++i) {
+        const Channels c = channelsOf(levels[static_cast<size_t>(i)]);
+        palette.setRGB(i, static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
+      }
+      screen_.present(run.window);
+      shownLevels = levels;
+      shownAny = true;
+    }
+    shownTick = now;
     pass(run);
   }
 }

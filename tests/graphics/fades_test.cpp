@@ -123,6 +123,21 @@ TEST_F(FadeTest, PaletteFadeOutFollowsTheClockAndEndsBlackInBackMode) {
   EXPECT_EQ(palette.getColour(20), 0x3264C8u);  // the back copy, 0x00BBGGRR
 }
 
+// A long fade presents when what the player sees changes, not at every
+// engine millisecond: 256 levels at most per channel, so a minute's fade of
+// one colour needs at most a few hundred presents.
+TEST_F(FadeTest, ALongPaletteFadePresentsOnlyWhenTheColoursChange) {
+  create(8);
+  for (int i = 0; i < 256; ++i) context_.palette().setRGB(i, 200, 100, 50);
+  const uint64_t before = window_.framesReturned();
+  ASSERT_EQ(start(FadeKind::OutToBlack, 60000), FadeStart::Started);
+  finish();
+  const uint64_t presents = window_.framesReturned() - before;
+  EXPECT_GE(presents, 200u);  // every level of the red channel was shown
+  EXPECT_LE(presents, 260u);
+  EXPECT_EQ(context_.palette().liveColours()[20], 0u);
+}
+
 TEST_F(FadeTest, FadesInTheWrongStateDoNothing) {
   create(8);
   EXPECT_EQ(start(FadeKind::InFromBlack, 100), FadeStart::WrongState);

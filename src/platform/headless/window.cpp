@@ -100,7 +100,9 @@ Frame* HeadlessWindow::borrowFrame() {
 }
 
 void HeadlessWindow::returnFrame(Frame* frame) {
-  if (frame == &frame_) frameMutex_.unlock();
+  if (frame != &frame_) return;
+  ++framesReturned_;
+  frameMutex_.unlock();
 }
 
 Size HeadlessWindow::snapshot(std::vector<uint32_t>& pixels) {

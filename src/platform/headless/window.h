@@ -4,6 +4,7 @@
 // always active (creating it posts Activate).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -39,6 +40,8 @@ class HeadlessWindow final : public Window {
   std::string caption() const;
   bool visible() const;
   bool fullScreen() const;
+  // How many times a borrowed frame came back: one per present.
+  uint64_t framesReturned() const { return framesReturned_; }
 
  private:
   void resizeFrame(int width, int height);  // caller holds frameMutex_
@@ -52,6 +55,7 @@ class HeadlessWindow final : public Window {
   bool visible_ = false;
   bool fullScreen_ = false;
   std::string caption_;
+  std::atomic<uint64_t> framesReturned_{0};
 };
 
 }  // namespace vantor::platform
