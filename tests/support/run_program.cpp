@@ -1,6 +1,7 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -37,7 +39,7 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& workingDirectory) {
+                         const std::filesystem::path& workingDirectory, std::chrono::milliseconds timeLimit) {
   TempDir io;
   const std::string outPath = (io / "out").string();
   const std::string errPath = (io / "err").string();
@@ -64,7 +66,20 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   ProgramResult result;
   if (rc != 0) return result;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (timeLimit.count() > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        result.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  } else {
+    ::waitpid(pid, &status, 0);
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = readFile(outPath);
   result.err = readFile(errPath);
