@@ -63,7 +63,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
           .input = {reader_, input_, host_},
           .menu = {reader_, selectionWindow_, messageWindow_, screens_, input_, host_, platform.events, pendingText_,
                    defining_},
-          .sound = {reader_, midiPlayer_, pendingMidiLoops_},
+          .sound = {reader_, sound_},
           .saves = {reader_, callStack_, saves_, openFiles_, selectionWindow_, messageWindow_, pictures_, screens_,
                     dataSet_, pictureSet_, midiSet_, waveSet_, platform.files, platform.dialogs},
       }) {
@@ -75,13 +75,14 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
   saves_.setSaveDirectory(settings_.saveDirectory);
   coverage_.setEnabled(settings.coverage);
   messageWindow_.setAllSlots({100, 300, 499, 389, false});
+  host_.setCdNotificationHandler([this](uint32_t serial) { sound_.cd().onPlayEnded(serial); });
 }
 
 ScenarioDecoder::~ScenarioDecoder() {
   configuration_.writeNetworkAddress(networkAddress_);
   openFiles_.closeAll();
   saves_.closeAll();
-  midiPlayer_.stopMidi();
+  sound_.shutDown();
   midiSet_.close();
   waveSet_.close();
   pictureSet_.close();
@@ -112,8 +113,8 @@ bool ScenarioDecoder::openResources(const archive::VolumeNames& names) {
   auto table = [&](ResourceKind kind) -> const archive::VolumeNameTable& { return names[static_cast<int>(kind)]; };
   auto folder = [](ResourceKind kind) { return archive::kindInfo(kind).tempFolderName; };
   pictureSet_.open(table(ResourceKind::Picture), folder(ResourceKind::Picture), archive::kEntryLimit);
-  waveSet_.open(table(ResourceKind::Wave), folder(ResourceKind::Wave), archive::kEntryLimit);
-  midiPlayer_.openMidi(table(ResourceKind::Midi), archive::kEntryLimit);
+  sound_.wave().openWave(table(ResourceKind::Wave), archive::kEntryLimit);
+  sound_.midi().openMidi(table(ResourceKind::Midi), archive::kEntryLimit);
   dataSet_.open(table(ResourceKind::Data), folder(ResourceKind::Data), archive::kEntryLimit);
   saveNames_ = table(ResourceKind::Save);
   saves_.setSlotNames(saveNames_);
@@ -127,6 +128,8 @@ void ScenarioDecoder::closeTextWindows() {
 
 bool ScenarioDecoder::setUpScreen(int width, int height, bool fullScreen) {
   if (!screens_.setUpScreen(width, height, fullScreen, true)) return false;
+  // The CD opens with the main window; no track files is no disc.
+  sound_.cd().openCd();
   // Without the default face there is no text: start-up stops, saying
   // which package gives it.
   std::string error;
@@ -191,6 +194,7 @@ uint8_t ScenarioDecoder::step() {
 void ScenarioDecoder::shutDown() {
   // The end of the run as the player saw it, before the text windows close.
   host_.captureLastImage();
+  sound_.shutDown();
   closeTextWindows();
   host_.setQuitRequested();
   host_.destroyWindow();

@@ -26,7 +26,7 @@
 #include "script/call_stack.h"
 #include "script/dispatcher.h"
 #include "script/scenario_reader.h"
-#include "sound/midi_player.h"
+#include "sound/sound_system.h"
 #include "text/message_capture.h"
 #include "text/message_window.h"
 #include "text/text_facet.h"
@@ -139,8 +139,7 @@ class ScenarioDecoder final {
   text::MessageCapture capture_;
   archive::CachedArchiveSet waveSet_;
   archive::ArchiveSet midiSet_;
-  sound::MidiPlayer midiPlayer_{platform_, midiSet_};
-  int32_t pendingMidiLoops_ = -1;  // set by 'SG' 4, used by 'SG' 1
+  sound::SoundSystem sound_{platform_, waveSet_, midiSet_};
   std::array<uint8_t, 4> networkAddress_{};
   archive::VolumeNameTable saveNames_;
   // The save slots and the data files the game writes, and its open files.

@@ -77,6 +77,9 @@ void HostWindow::handle(const platform::Event& event) {
       mouseX_ = event.x;
       mouseY_ = event.y;
       break;
+    case EventType::CdNotify:
+      if (cdNotified_) cdNotified_(event.code);
+      break;
     case EventType::Command:
       if (event.code == platform::kToggleFullScreenCommand) {
         if (displayMode_ == 1) leaveFullScreen();

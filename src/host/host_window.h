@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,11 +93,16 @@ class HostWindow {
     pixels = lastImage_;
     return lastImageSize_;
   }
+  // Who takes the CD device's notifications as the pump delivers them
+  // (the CD player, which counts its repeats there).
+  void setCdNotificationHandler(std::function<void(uint32_t serial)> handler) { cdNotified_ = std::move(handler); }
 
  private:
   void handle(const platform::Event& event);
   void confirmQuit();
   void keepVisiblePart();
+
+  std::function<void(uint32_t)> cdNotified_;
 
   platform::Platform& platform_;
   RunControl& run_;

@@ -26,6 +26,7 @@ enum class EventType : uint8_t {
   Key,          // `code`: virtual-key code; `flag`: pressed
   Command,      // `code`: a menu or accelerator command identifier
   ScriptExhausted,  // headless: the input script is used up and the engine waits for the player
+  CdNotify,     // the CD track started by the play whose serial is `code` reached its end
 };
 
 struct Event {
@@ -45,6 +46,8 @@ class EventPump {
   virtual Event waitEvent() = 0;
   // Queues the quit message; any thread.
   virtual void postQuit() = 0;
+  // Queues a device's notification (CdNotify); any thread.
+  virtual void postNotification(const Event& event) = 0;
   // The "sleep 0" at the start of every input poll: the real backend waits
   // on the OS queue for at most 1 ms, the headless one advances its clock
   // by 1 ms and lets the input script act. Main thread only.

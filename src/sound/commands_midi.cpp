@@ -12,24 +12,25 @@ uint16_t hundredths(int32_t positionMs) { return static_cast<uint16_t>(static_ca
 
 bool midiCommand(SoundContext& c) {
   script::ScenarioReader& r = c.reader;
+  MidiPlayer& midi = c.sound.midi();
   const uint8_t selector = r.readByte();
   if (r.overrun()) return false;
   if (selector == 2) {
     script::VariableAddress v;
     if (!r.readVariable(true, v)) return false;
-    r.variables().set(v, hundredths(c.midi.midiPosition()));
+    r.variables().set(v, hundredths(midi.midiPosition()));
     return true;
   }
   const uint16_t e = r.evaluate();
   if (r.overrun()) return false;
   switch (selector) {
-    case 0: c.midi.stopMidi(); break;
-    case 1: c.midi.playMidi(e, c.pendingMidiLoops); break;
+    case 0: midi.stopMidi(); break;
+    case 1: midi.playMidi(e, c.sound.pendingMidiLoops); break;
     case 3:
-      if (e == 0) c.midi.pauseMidi();
-      if (e == 1) c.midi.resumeMidi();
+      if (e == 0) midi.pauseMidi();
+      if (e == 1) midi.resumeMidi();
       break;
-    case 4: c.pendingMidiLoops = e == 0 ? -1 : e; break;
+    case 4: c.sound.pendingMidiLoops = e == 0 ? -1 : e; break;
     default: break;  // the expression is read, nothing more
   }
   return true;
@@ -39,7 +40,7 @@ bool soundInfo(SoundContext& c) {
   script::ScenarioReader& r = c.reader;
   const uint8_t what = r.readByte();
   if (r.overrun()) return false;
-  if (what == 0) r.setResult(c.midi.midiAvailable() ? 1 : 0);
+  if (what == 0) r.setResult(c.sound.midi().midiAvailable() ? 1 : 0);
   if (what == 1 || what == 2) r.setResult(1);
   return true;
 }

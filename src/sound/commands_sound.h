@@ -6,15 +6,13 @@
 
 #include "script/command_table.h"
 #include "script/scenario_reader.h"
-#include "sound/midi_player.h"
+#include "sound/sound_system.h"
 
 namespace vantor::sound {
 
 struct SoundContext {
   script::ScenarioReader& reader;
-  MidiPlayer& midi;
-  // Set by 'SG' 4, used by 'SG' 1: −1 = forever.
-  int32_t& pendingMidiLoops;
+  SoundSystem& sound;
 };
 
 script::FamilyRows<SoundContext> soundRows();

@@ -28,6 +28,7 @@ class HeadlessEvents final : public EventPump {
   // when nothing more can arrive, returns EventType::ScriptExhausted.
   Event waitEvent() override;
   void postQuit() override;
+  void postNotification(const Event& event) override { post(event); }
   // Advances the clock by 1 ms (a sleep of the main thread, so the other
   // engine threads run first), then lets the script act.
   void idlePoll() override;

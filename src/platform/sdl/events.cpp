@@ -93,6 +93,17 @@ void SdlEventPump::postQuit() {
   wake();
 }
 
+void SdlEventPump::postNotification(const Event& event) {
+  {
+    std::lock_guard<std::mutex> hold(notificationsMutex_);
+    notifications_.push_back(event);
+  }
+  SDL_Event wake;
+  SDL_zero(wake);
+  wake.type = wakeEventType_;
+  SDL_PushEvent(&wake);
+}
+
 void SdlEventPump::look() { lookAfter(nullptr); }
 
 void SdlEventPump::lookAfter(const SDL_Event* first) {
@@ -103,6 +114,11 @@ void SdlEventPump::lookAfter(const SDL_Event* first) {
     int count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int i = 0; i < count; ++i) accept(events[i]);
     if (count < 32) break;
+  }
+  {
+    std::lock_guard<std::mutex> hold(notificationsMutex_);
+    for (const Event& event : notifications_) queue_.push_back(event);
+    notifications_.clear();
   }
   if (takeSignal()) push(EventType::Signal);
   if (quitPosted_.exchange(false, std::memory_order_acq_rel)) push(EventType::Quit);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -29,6 +30,7 @@ class SdlEventPump final : public EventPump {
   bool poll(Event& out) override;
   Event waitEvent() override;
   void postQuit() override;
+  void postNotification(const Event& event) override;
   void idlePoll() override;
   void idlePollAgain() override {}
   void rest(std::optional<uint32_t> until) override;
@@ -58,6 +60,8 @@ class SdlEventPump final : public EventPump {
   std::deque<Event> queue_;
   std::atomic<bool> quitPosted_{false};
   std::atomic<bool> woken_{false};
+  std::mutex notificationsMutex_;  // guards notifications_, filled by any thread
+  std::deque<Event> notifications_;
   uint32_t wakeEventType_ = 0;
 };
 
