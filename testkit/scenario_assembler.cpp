@@ -356,10 +356,12 @@ class Assembler {
     if (sub >= 0) put(static_cast<uint8_t>(sub));
     bool ok;
     if (form->operands == "*") {
-      ok = letter == '<'   ? loopHead(operands)
-           : letter == '~' ? pageCall(rest)
-           : letter == '$' ? menuItem(operands)
-                           : unknownOwnForm(letter);
+      ok = letter == '<'                ? loopHead(operands)
+           : letter == '~'              ? pageCall(rest)
+           : letter == '$'              ? menuItem(operands)
+           : letter == 'S' && sub == 'V' ? volumeForm(operands)
+           : letter == 'S' && sub == 'X' ? lineFade(operands)
+                                        : unknownOwnForm(letter);
     } else if (form->operands == "k") {
       ok = selectedOperands(letter, sub, operands);
     } else {
@@ -378,6 +380,32 @@ class Assembler {
       return false;
     }
     return operandsBySignature(script::menuItemOperands(!operands.empty()), operands);
+  }
+
+  // 'SV e[, more]': the value of e (a number here) picks what follows.
+  bool volumeForm(const std::vector<std::string_view>& operands) {
+    if (operands.empty()) {
+      error("usage: SV n[, operand]");
+      return false;
+    }
+    auto value = parseNumber(operands[0], 0xFFFF, "'SV' selector");
+    if (!value) return false;
+    std::string shape = "e";
+    shape += script::volumeOperands(static_cast<uint16_t>(*value));
+    return operandsBySignature(shape, operands);
+  }
+
+  // 'SX line, sub[, operands]': the sub-command picks what follows.
+  bool lineFade(const std::vector<std::string_view>& operands) {
+    if (operands.size() < 2) {
+      error("usage: SX line, sub[, operands]");
+      return false;
+    }
+    auto sub = parseNumber(operands[1], 0xFF, "'SX' sub-command");
+    if (!sub) return false;
+    std::string shape = "bb";
+    shape += script::lineFadeOperands(static_cast<uint8_t>(*sub));
+    return operandsBySignature(shape, operands);
   }
 
   bool unknownOwnForm(char letter) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -178,7 +179,14 @@ class PageDecoder {
       if (letter == '<') within = loopHead(q, item);
       else if (letter == '~') within = pageCall(q, item);
       else if (letter == '$') within = menuItem(q, item);
-      else return restAsBytes(p, "'" + item.mnemonic + "' has a reader of its own that is not known here");
+      else if (letter == 'S' && sub == 'X') within = lineFade(q, item);
+      else if (letter == 'S' && sub == 'V') {
+        auto shape = volumeShape(q);
+        if (!shape) return restAsBytes(p, "'SV' with a computed selector: its length is known only when it runs");
+        within = operands(*shape, q, item);
+      } else {
+        return restAsBytes(p, "'" + item.mnemonic + "' has a reader of its own that is not known here");
+      }
     } else {
       std::string_view signature = form->operands;
       within = true;
@@ -276,6 +284,21 @@ class PageDecoder {
     if (!need(q, 1)) return false;
     const uint8_t kind = bytes_[q];
     return operand('b', q, item.operands) && operands(script::loopOperands(kind), q, item);
+  }
+
+  // 'SV': the selector expression and what its value adds; none when the
+  // selector is not a plain number.
+  std::optional<std::string> volumeShape(size_t q) const {
+    auto decoded = decodeExpression(bytes_, q);
+    if (!decoded.withinPage) return std::string("e");  // runs past the page either way
+    if (!decoded.value || decoded.value->kind != Expression::Kind::Constant) return std::nullopt;
+    return "e" + std::string(script::volumeOperands(static_cast<uint16_t>(decoded.value->value)));
+  }
+
+  bool lineFade(size_t& q, Item& item) {
+    if (!need(q, 2)) return false;
+    const uint8_t sub = bytes_[q + 1];
+    return operands("bb", q, item) && operands(script::lineFadeOperands(sub), q, item);
   }
 
   // '$' pairs: the first carries the item's address, the second nothing.

@@ -1,8 +1,8 @@
 // The operand shapes of the forms whose operands depend on what is read
-// (their rows' signature is "*"): the loop head '<', the page call '~' and
-// the menu item '$'. The handlers, the assembler and the disassembler all
-// take the shapes from here; each shape is a signature as in
-// command_table.h.
+// (their rows' signature is "*"): the loop head '<', the page call '~',
+// the menu item '$', and the sound forms 'SV' and 'SX'. The handlers, the
+// assembler and the disassembler all take the shapes from here; each shape
+// is a signature as in command_table.h.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +34,31 @@ constexpr std::string_view pageCallOperands(PageCallForm form) {
 // '$': the first of a pair opens an item at an address; the second closes
 // it and has no operands.
 constexpr std::string_view menuItemOperands(bool opening) { return opening ? "a" : ""; }
+
+// 'SV': an expression, then by its value: 1 to 3 one more expression, 5 or
+// 6 a variable, any other value nothing.
+constexpr std::string_view volumeOperands(uint16_t e) {
+  return e >= 1 && e <= 3 ? "e" : e == 5 || e == 6 ? "v" : "";
+}
+
+// 'SX': the line byte and the sub-command byte, then by the sub-command.
+enum class LineFadeForm : uint8_t {
+  Start = 1,       // duration, target percentage, stop flag
+  Finished = 2,    // v = no fade runs on the line
+  Stop = 3,        // the fade ends at once
+  Percentage = 4,  // v = the line's percentage
+  Nothing,         // any other sub-command
+};
+constexpr LineFadeForm lineFadeForm(uint8_t sub) {
+  return sub >= 1 && sub <= 4 ? static_cast<LineFadeForm>(sub) : LineFadeForm::Nothing;
+}
+constexpr std::string_view lineFadeOperands(uint8_t sub) {
+  switch (lineFadeForm(sub)) {
+    case LineFadeForm::Start: return "eee";
+    case LineFadeForm::Finished:
+    case LineFadeForm::Percentage: return "v";
+    default: return "";
+  }
+}
 
 }  // namespace vantor::script

@@ -91,6 +91,14 @@ std::vector<FormCase> shapedForms() {
       {"PageCall", "~ call 1, done", ""},
       {"PageFetch", "~ fetch v100", ""},
       {"MenuItem", "$ done\n text \"あ\"\n $", ""},
+      {"VolumeNothing", "SV 7", ""},
+      {"VolumeExpression", "SV 2, 1", ""},
+      {"VolumeVariable", "SV 6, v100", ""},
+      {"LineFadeStart", "SX 1, 1, 50, 50, 1", ""},
+      {"LineFadeFinished", "SX 3, 2, v100", ""},
+      {"LineFadeStop", "SX 2, 3", ""},
+      {"LineFadePercentage", "SX 0, 4, v100", ""},
+      {"LineFadeOther", "SX 0, 9", ""},
   };
 }
 

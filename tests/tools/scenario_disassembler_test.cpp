@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/command_set.h"
+#include "testkit/scenario_expression.h"
 
 namespace vantor::testkit {
 namespace {
@@ -94,6 +96,32 @@ TEST(Disassembler, SelectorFormsReadTheirSelectorsRow) {
   expectRoundTrip({{1, page({'P', 'F', 9, 0x4A, 0x7F, 'O'})}});
 }
 
+TEST(Disassembler, SoundFormsTakeTheShapeTheirValuesGive) {
+  auto assembled = assembleScenario("page 1\n SV 7\n SV 2, v1 + 1\n SV 5, v3\n SX 1, 1, 500, 0, 1\n SX 3, 2, v4\n"
+                                    " SX 9, 4, v5\n SX 0, 3\n SX 0, 200\n O\n");
+  ASSERT_TRUE(assembled.ok()) << describe(assembled.errors.front());
+  const std::string text = disassembleScenario(assembled.pages);
+  for (const char* line : {"SV 7\n", "SV 2, v1 + 1\n", "SV 5, v3\n", "SX 1, 1, 500, 0, 1\n", "SX 3, 2, v4\n",
+                           "SX 9, 4, v5\n", "SX 0, 3\n", "SX 0, 200\n    O\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+  expectRoundTrip(assembled.pages);
+  // A computed selector: the length is not known before the run, so the
+  // rest of the page is bytes.
+  std::unique_ptr<Expression> selector;
+  std::string error;
+  ASSERT_TRUE(parseExpression("v2", selector, error)) << error;
+  Bytes body = {'S', 'V'};
+  ASSERT_TRUE(encodeExpression(*selector, body, error)) << error;
+  body.push_back('O');
+  Bytes computed = page({});
+  computed.insert(computed.end(), body.begin(), body.end());
+  const std::string listing = disassembleScenario({{1, computed}});
+  EXPECT_NE(listing.find("    bytes 53 56"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("    O\n"), std::string::npos) << listing;
+  expectRoundTrip({{1, computed}});
+}
+
 TEST(Disassembler, NonCanonicalEncodingsBecomeBytes) {
   // '!' v1 with the constant 1 in its two-byte form, then 'O'.
   const ScenarioPages pages{{1, page({'!', 0x81, 0x00, 0x01, 0x7F, 'O'})}};
@@ -155,7 +183,8 @@ Bytes randomPage(std::mt19937& random) {
     for (const char* line : {"! v1, v2 + 3 * (v70 - 1)", "! v100[v1], 16383", "{ v1 == 2 | v3 < 4, 0x10", "\\ 0",
                              "% v1 / 2", "& 0", "O", "< 1, 0x12, v2, 10, 1, 1", "< 0, 3, 4, 0x12, v300[v2], 0, 1, 2",
                              "~ call 2, 0x08", "~ return v5 ^ 7", "~ fetch v1023", "text \"テスト　ｱ\"",
-                             "text \"\\x81\\x7f\"", "US v10, 3", "UG v10, 3", "UR v7", "UC 1, 2"}) {
+                             "text \"\\x81\\x7f\"", "SV 5, v3", "SX 1, 1, 10, 50, 0", "SX 9, 4, v2",
+                             "US v10, 3", "UG v10, 3", "UR v7", "UC 1, 2"}) {
       auto result = assembleScenario(std::string("page 1 raw\n") + line + "\n");
       if (result.ok()) statements.push_back(result.pages.at(1));  // forms not in the table are left out
     }
