@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <iterator>
@@ -17,6 +18,10 @@ namespace {
 
 constexpr int kAttempts = 3;
 
+uint64_t nextSerial() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // Reads exactly `size` bytes at `offset`.
 bool readAt(platform::File& file, int64_t offset, void* buffer, size_t size) {
@@ -359,7 +364,7 @@ const uint8_t* CachedArchiveSet::fetch(int32_t entry, bool evict) {
       nodes_.pop_front();
     }
   }
-  Node node{entry, {}};
+  Node node{entry, {}, nextSerial()};
   try {
     node.data.resize(size);
   } catch (const std::bad_alloc&) {
@@ -377,6 +382,11 @@ uint32_t CachedArchiveSet::cachedSize(int32_t entry) {
     return static_cast<uint32_t>(found->second->data.size());
   }
   return entrySize(entry);
+}
+
+uint64_t CachedArchiveSet::cachedSerial(int32_t entry) const {
+  auto found = index_.find(entry);
+  return found == index_.end() ? 0 : found->second->serial;
 }
 
 size_t CachedArchiveSet::cachedCount() const { return nodes_.size(); }

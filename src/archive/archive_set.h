@@ -78,6 +78,10 @@ class CachedArchiveSet : public ArchiveSet {
   // with eviction, or until the set closes.
   const uint8_t* fetch(int32_t entry, bool evict);
   uint32_t cachedSize(int32_t entry);
+  // A number naming the data fetch returned for the entry, never reused by
+  // any set: data read again (after an eviction, or from volumes opened
+  // anew) gets a new one. 0 when the entry is not cached.
+  uint64_t cachedSerial(int32_t entry) const;
   // Cached nodes and their total size (for tests and benchmarks).
   size_t cachedCount() const;
   int64_t cachedBytes() const;
@@ -89,6 +93,7 @@ class CachedArchiveSet : public ArchiveSet {
   struct Node {
     int32_t entry;
     std::vector<uint8_t> data;
+    uint64_t serial = 0;
   };
   int32_t budget_;
   std::list<Node> nodes_;  // least recently used first

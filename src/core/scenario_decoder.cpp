@@ -172,15 +172,26 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
 }
 
 uint8_t ScenarioDecoder::step() {
-  uint8_t command = 0;
-  if (!readCommand(command)) {
-    run_.end(host::EndReason::CommandFailed);
-    return 0;
+  bool ok = false;
+  script::DecodedCommand decoded;
+  // A command met before, with no text waiting to be printed, goes
+  // straight to its handler; anything else takes the byte by byte path.
+  if (pendingText_.empty() && !settings_.trace && reader_.decodedCommand(dispatcher_, decoded)) {
+    coverage_.record(reader_.currentPage(), reader_.position());
+    reader_.setPosition(decoded.operands);
+    run_.countStep();
+    ok = decoded.target.handler(decoded.target.context);
+  } else {
+    uint8_t command = 0;
+    if (!readCommand(command)) {
+      run_.end(host::EndReason::CommandFailed);
+      return 0;
+    }
+    run_.countStep();
+    coverage_.record(reader_.currentPage(), reader_.position() - 1);
+    if (settings_.trace) traceCommand(command);
+    ok = dispatcher_.dispatch(command, reader_);
   }
-  run_.countStep();
-  coverage_.record(reader_.currentPage(), reader_.position() - 1);
-  if (settings_.trace) traceCommand(command);
-  bool ok = dispatcher_.dispatch(command, reader_);
   if (reader_.overrun()) ok = false;
   if (!ok) {
     run_.end(host::EndReason::CommandFailed);

@@ -38,7 +38,7 @@ bool HostWindow::create(int clientWidth, int clientHeight, int displayMode) {
   return true;
 }
 
-bool HostWindow::pumpOneMessage() {
+bool HostWindow::pumpWaiting() {
   platform::Event event;
   if (!platform_.events.poll(event)) return true;
   if (event.type == EventType::Quit) return false;

@@ -10,6 +10,7 @@
 
 #include "host/run_control.h"
 #include "host/window_handle.h"
+#include "platform/attention.h"
 #include "platform/platform.h"
 
 namespace vantor::host {
@@ -36,7 +37,10 @@ class HostWindow {
   bool create(int clientWidth, int clientHeight, int displayMode);
   // Handles at most one waiting message; false only when the quit message
   // was taken.
-  bool pumpOneMessage();
+  bool pumpOneMessage() {
+    // Nothing raised the attention word: a poll would find nothing.
+    return !platform::attention().pending() || pumpWaiting();
+  }
   bool resizeClient(int width, int height);
   // Alt+Enter and the maximise box: full screen on or off, remembered in
   // the configuration store's full-screen flag.
@@ -98,6 +102,7 @@ class HostWindow {
   void setCdNotificationHandler(std::function<void(uint32_t serial)> handler) { cdNotified_ = std::move(handler); }
 
  private:
+  bool pumpWaiting();
   void handle(const platform::Event& event);
   void confirmQuit();
   void keepVisiblePart();

@@ -15,6 +15,12 @@ namespace vantor::script {
 // context its family was installed with (see FamilyRows).
 using Handler = bool (*)(void* context);
 
+// What runs a command form: its handler and its family's context.
+struct DispatchTarget {
+  Handler handler = nullptr;
+  void* context = nullptr;
+};
+
 // Operand signature letters of a CommandForm:
 //   b  byte              w  word (2 bytes, little-endian)
 //   a  address (4 bytes, a page offset; a label in the assembly)

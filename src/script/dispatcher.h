@@ -50,11 +50,23 @@ class Dispatcher {
   // True when a handler runs `letter` with sub-command `sub` (-1: none).
   bool handles(char letter, int sub) const;
 
+  // The handler for the command at bytes[0] (with bytes[1] as its
+  // sub-command byte when its letter takes one, `available` bytes being
+  // there) and the length of command and sub-command; null when dispatch
+  // would not reach a handler.
+  DispatchTarget target(const uint8_t* bytes, int32_t available, int32_t& length) const {
+    const Entry& entry = entries_[bytes[0]];
+    if (entry.subcommands) {
+      if (available < 2) return {};
+      length = 2;
+      return (*entry.subcommands)[bytes[1]];
+    }
+    length = 1;
+    return entry.direct;
+  }
+
  private:
-  struct Target {
-    Handler handler = nullptr;
-    void* context = nullptr;
-  };
+  using Target = DispatchTarget;
   struct Entry {
     Target direct;
     std::unique_ptr<std::array<Target, 256>> subcommands;

@@ -1,54 +1,69 @@
 #include "script/scenario_reader.h"
 
+#include <algorithm>
+
 namespace vantor::script {
 namespace {
 
 constexpr int32_t kScenarioBudget = 1048576;
 
-uint16_t saturatingMul(uint16_t l, uint16_t r) {
-  uint32_t p = static_cast<uint32_t>(l) * r;
-  return p > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(p);
-}
-
-uint16_t saturatingAdd(uint16_t l, uint16_t r) {
-  uint32_t s = static_cast<uint32_t>(l) + r;
-  return s > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(s);
-}
-
-uint16_t applyOperator(uint8_t op, uint16_t l, uint16_t r) {
-  switch (op) {
-    case 0x74: return l & r;
-    case 0x75: return l | r;
-    case 0x76: return l ^ r;
-    case 0x77: return saturatingMul(l, r);
-    case 0x78: return r == 0 ? 0 : static_cast<uint16_t>(l / r);
-    case 0x79: return saturatingAdd(l, r);
-    case 0x7A: return l > r ? static_cast<uint16_t>(l - r) : 0;
-    case 0x7B: return l == r;
-    case 0x7C: return l < r;
-    case 0x7D: return l > r;
-    default: return l != r;  // 0x7E
-  }
-}
-
 }  // namespace
+
+// Decoded pages kept besides the current one (pages called back and forth).
+constexpr size_t kDecodedPagesKept = 8;
 
 ScenarioReader::ScenarioReader(platform::Platform& platform)
     : scenarioSet_(platform, kScenarioBudget), strings_(kInitialStringCount) {}
+
+ScenarioReader::~ScenarioReader() = default;
+
+void ScenarioReader::setDecoding(bool on) {
+  decoding_ = on;
+  if (!on) {
+    decoded_ = nullptr;
+    decodedPages_.clear();
+  }
+}
+
+void ScenarioReader::decodePage(uint64_t identity) {
+  decoded_ = nullptr;
+  if (!decoding_ || page_ == nullptr || end_ < 0) return;
+  for (size_t i = 0; i < decodedPages_.size(); ++i) {
+    if (decodedPages_[i].first != identity) continue;
+    std::rotate(decodedPages_.begin() + static_cast<std::ptrdiff_t>(i),
+                decodedPages_.begin() + static_cast<std::ptrdiff_t>(i) + 1, decodedPages_.end());
+    decoded_ = decodedPages_.back().second.get();
+    return;
+  }
+  if (decodedPages_.size() >= kDecodedPagesKept) decodedPages_.erase(decodedPages_.begin());
+  decodedPages_.emplace_back(identity, std::make_unique<DecodedPage>(page_, end_ + 1));
+  decoded_ = decodedPages_.back().second.get();
+}
 
 bool ScenarioReader::loadPage(uint32_t n) {
   position_ = 0;
   end_ = 0;
   page_ = nullptr;
+  decoded_ = nullptr;
   if (n == 0 || n > 0x7FFFFFFF) return false;
   const uint8_t* bytes = scenarioSet_.fetch(static_cast<int32_t>(n), true);
   if (bytes == nullptr) return false;
   uint32_t size = scenarioSet_.cachedSize(static_cast<int32_t>(n));
-  usePage(bytes, static_cast<int32_t>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size), n);
+  setPage(bytes, static_cast<int32_t>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size), n);
+  // The set names each read of an entry; the same page read again is
+  // decoded again.
+  decodePage(scenarioSet_.cachedSerial(static_cast<int32_t>(n)));
   return true;
 }
 
 void ScenarioReader::usePage(const uint8_t* bytes, int32_t size, uint32_t number) {
+  setPage(bytes, size, number);
+  // Identities of pages held elsewhere have the top bit set, apart from
+  // the set's.
+  decodePage(++lastHeldIdentity_ | uint64_t{1} << 63);
+}
+
+void ScenarioReader::setPage(const uint8_t* bytes, int32_t size, uint32_t number) {
   page_ = bytes;
   currentPage_ = number;
   end_ = size - 1;
@@ -66,13 +81,7 @@ uint16_t ScenarioReader::readWord() {
   return static_cast<uint16_t>(low | readByte() << 8);
 }
 
-uint32_t ScenarioReader::readAddress() {
-  if (page_ != nullptr && position_ >= 0 && position_ + 3 <= end_) {
-    const uint8_t* at = page_ + position_;
-    position_ += 4;
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
-  }
+uint32_t ScenarioReader::readAddressBytes() {
   uint32_t value = 0;
   for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(readByte()) << (8 * i);
   return value;
@@ -116,7 +125,35 @@ void ScenarioReader::readStringArgument(std::string& text) {
   ++position_;
 }
 
-uint16_t ScenarioReader::evaluate() {
+uint16_t ScenarioReader::runProgram(const CompiledExpression& expression) {
+  if (!programFits(expression)) return evaluateBytes();
+  return run(*decoded_, expression);
+}
+
+uint16_t ScenarioReader::run(const DecodedPage& page, const CompiledExpression& expression) {
+  uint16_t* top = stack_.data() + depth_;
+  const ExpressionStep* step = page.steps() + expression.firstStep;
+  const ExpressionStep* const last = step + expression.stepCount;
+  for (; step != last; ++step) {
+    switch (step->kind) {
+      case ExpressionStep::Constant: *top++ = step->a; break;
+      case ExpressionStep::Variable: *top++ = variables_.get(variables_.resolve(step->a)); break;
+      case ExpressionStep::Operator:
+        --top;
+        top[-1] = applyExpressionOperator(step->op, top[-1], top[0]);
+        break;
+      case ExpressionStep::ElementOfTop: top[-1] = variables_.get(variables_.arrayElement(step->a, top[-1])); break;
+      case ExpressionStep::ElementConstant: *top++ = variables_.get(variables_.arrayElement(step->a, step->b)); break;
+      case ExpressionStep::ElementVariable:
+        *top++ = variables_.get(variables_.arrayElement(step->a, variables_.get(variables_.resolve(step->b))));
+        break;
+    }
+  }
+  position_ = expression.end;
+  return top[-1];
+}
+
+uint16_t ScenarioReader::evaluateBytes() {
   // Most arguments are one small constant or one low variable.
   if (page_ != nullptr && position_ >= 0 && position_ + 1 <= end_ && page_[position_ + 1] == 0x7F) {
     uint8_t b = page_[position_];
@@ -152,7 +189,7 @@ uint16_t ScenarioReader::evaluateFlat() {
     } else if (b < 0x7F) {
       uint16_t r = pop();
       uint16_t l = pop();
-      push(applyOperator(b, l, r));
+      push(applyExpressionOperator(b, l, r));
     } else if (b == 0x7F) {
       return pop();
     } else if (b < 0xC0) {
@@ -172,7 +209,7 @@ uint16_t ScenarioReader::evaluateFlat() {
   }
 }
 
-bool ScenarioReader::readVariable(bool resolve, VariableAddress& address) {
+bool ScenarioReader::readVariableBytes(bool resolve, VariableAddress& address) {
   uint8_t b = readByte();
   if (b < 0xC0) {
     auto number = static_cast<uint16_t>(b & 0x7F);

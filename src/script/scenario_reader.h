@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_set.h"
+#include "script/decoded_page.h"
 #include "script/variable_bank.h"
 
 namespace vantor::script {
@@ -26,6 +29,7 @@ struct DataColumn {
 class ScenarioReader {
  public:
   explicit ScenarioReader(platform::Platform& platform);
+  ~ScenarioReader();
 
   archive::CachedArchiveSet& scenarioSet() { return scenarioSet_; }
 
@@ -33,8 +37,23 @@ class ScenarioReader {
   // page cannot be had; the reader then has no page.
   bool loadPage(uint32_t n);
   bool hasPage() const { return page_ != nullptr; }
-  // For tests and tools: read from bytes held elsewhere.
+  // For tests and tools: read from bytes held elsewhere. Each call counts
+  // as a new page, even with the same bytes.
   void usePage(const uint8_t* bytes, int32_t size, uint32_t number);
+
+  // What is learned about a page's expressions is kept per loaded page and
+  // used again; off, every expression is read byte by byte (for tests that
+  // compare the two).
+  void setDecoding(bool on);
+  // The command at the read position as decoded before (or now); false
+  // when it must be read byte by byte.
+  bool decodedCommand(const Dispatcher& dispatcher, DecodedCommand& out) {
+    if (decoded_ == nullptr || overrun_ || position_ < 0 || position_ > end_) return false;
+    const DecodedCommand* command = decoded_->commandAt(position_, dispatcher);
+    if (command == nullptr) return false;
+    out = *command;
+    return true;
+  }
 
   int32_t position() const { return position_; }
   void setPosition(int32_t position) { position_ = position; }
@@ -57,13 +76,54 @@ class ScenarioReader {
     return page_[position_++];
   }
   uint16_t readWord();
-  uint32_t readAddress();
+  uint32_t readAddress() {
+    if (page_ != nullptr && position_ >= 0 && position_ + 3 <= end_) {
+      const uint8_t* at = page_ + position_;
+      position_ += 4;
+      return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+             static_cast<uint32_t>(at[3]) << 24;
+    }
+    return readAddressBytes();
+  }
 
   bool readTextRun(std::string& text);
   void readStringArgument(std::string& text);
 
-  uint16_t evaluate();
-  bool readVariable(bool resolve, VariableAddress& address);
+  uint16_t evaluate() {
+    if (decoded_ != nullptr && position_ >= 0 && position_ <= end_) {
+      if (const CompiledExpression* expression = decoded_->expressionAt(position_)) {
+        switch (expression->kind) {
+          case CompiledExpression::Constant:
+            position_ = expression->end;
+            return expression->value;
+          case CompiledExpression::Variable:
+            position_ = expression->end;
+            return variables_.get(variables_.resolve(expression->value));
+          case CompiledExpression::Program:
+            return runProgram(*expression);
+          case CompiledExpression::StackConstant:
+            if (!programFits(*expression)) break;
+            position_ = expression->end;
+            return expression->value;
+          case CompiledExpression::VariableWithConstant:
+            if (!programFits(*expression)) break;
+            position_ = expression->end;
+            return applyExpressionOperator(expression->op, variables_.get(variables_.resolve(expression->value)),
+                                           expression->constant);
+        }
+      }
+    }
+    return evaluateBytes();
+  }
+  bool readVariable(bool resolve, VariableAddress& address) {
+    // The one-byte form, v0 to v7F.
+    if (page_ != nullptr && position_ >= 0 && position_ <= end_ && page_[position_] < 0xC0) {
+      auto number = static_cast<uint16_t>(page_[position_++] & 0x7F);
+      address = resolve ? variables_.resolve(number) : VariableAddress{0, number};
+      return !overrun_;
+    }
+    return readVariableBytes(resolve, address);
+  }
   bool readVariableWithEnd(bool resolve, VariableAddress& address);
 
   VariableBank& variables() { return variables_; }
@@ -98,7 +158,21 @@ class ScenarioReader {
     return depth_ < kExpressionStackSize ? stack_[depth_] : 0;
   }
 
+  void setPage(const uint8_t* bytes, int32_t size, uint32_t number);
+  uint32_t readAddressBytes();
+  bool readVariableBytes(bool resolve, VariableAddress& address);
+  uint16_t runProgram(const CompiledExpression& expression);
+  // A program leaves the stack as it found it only with room for all it
+  // pushes; a read that already ran off the page stops at the first byte.
+  bool programFits(const CompiledExpression& expression) const {
+    return !overrun_ && depth_ + expression.maxDepth <= kExpressionStackSize &&
+           nesting_ + expression.levels <= kMaxNesting;
+  }
+  uint16_t evaluateBytes();
   uint16_t evaluateFlat();
+  uint16_t run(const DecodedPage& page, const CompiledExpression& expression);
+  // Makes the decoded page for `identity` current, keeping a few others.
+  void decodePage(uint64_t identity);
 
   static constexpr int kMaxNesting = 32;
   int nesting_ = 0;
@@ -108,6 +182,11 @@ class ScenarioReader {
   int32_t position_ = 0;
   uint32_t currentPage_ = 0;
   bool overrun_ = false;
+  bool decoding_ = true;
+  DecodedPage* decoded_ = nullptr;
+  // The pages decoded lately, most recent last, by identity.
+  std::vector<std::pair<uint64_t, std::unique_ptr<DecodedPage>>> decodedPages_;
+  uint64_t lastHeldIdentity_ = 0;
 
   VariableBank variables_;
   std::array<uint16_t, kExpressionStackSize> stack_{};

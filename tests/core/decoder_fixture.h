@@ -43,6 +43,23 @@ class DecoderFixture {
   std::vector<uint8_t> page_;
 };
 
+// A page under construction: bytes after the 8-byte header.
+struct Page {
+  std::vector<uint8_t> bytes = {0, 0, 0, 0, 8, 0, 0, 0};
+  Page& op(std::initializer_list<uint8_t> b) {
+    bytes.insert(bytes.end(), b);
+    return *this;
+  }
+  Page& address(uint32_t a) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(a >> (8 * i)));
+    return *this;
+  }
+  uint32_t here() const { return static_cast<uint32_t>(bytes.size()); }
+  void patch(uint32_t at, uint32_t a) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(a >> (8 * i));
+  }
+};
+
 // Page bytes: the 8-byte header (start position 8) followed by `body`.
 std::vector<uint8_t> page(std::initializer_list<uint8_t> body);
 

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/attention.h"
+
 namespace vantor::platform {
 namespace {
 
@@ -339,6 +341,7 @@ void VirtualClock::advance() {
       if (!deadlocked_) {
         std::fprintf(stderr, "vantor36: every engine thread waits and nothing can wake them; ending the run\n");
         deadlocked_ = true;
+        attention().raise();
       }
     }
     for (Waiter* waiter : due) makeReady(*waiter, true);

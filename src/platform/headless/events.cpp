@@ -1,5 +1,6 @@
 #include "platform/headless/events.h"
 
+#include "platform/attention.h"
 #include "platform/signals.h"
 
 namespace vantor::platform {
@@ -11,9 +12,23 @@ void HeadlessEvents::post(const Event& event) {
   std::lock_guard<std::mutex> guard(mutex_);
   queue_.push_back(event);
   queued_.store(queue_.size(), std::memory_order_release);
+  attention().raise();
 }
 
 bool HeadlessEvents::poll(Event& out) {
+  Attention& attention = platform::attention();
+  attention.lower();
+  const bool taken = take(out);
+  // Work left for the next pump: a script acting at pumps, a message, or
+  // a deadlock not reported yet.
+  if ((script_ && !script_->usedUp()) || queued_.load(std::memory_order_acquire) != 0 ||
+      (!deadlockReported_ && deadlocked_ && deadlocked_())) {
+    attention.raise();
+  }
+  return taken;
+}
+
+bool HeadlessEvents::take(Event& out) {
   const bool signalled = takeSignal();
   // A deadlock of the engine threads is looked for every 64th pump; the
   // signal flag at every one.

@@ -42,6 +42,8 @@ class HeadlessEvents final : public EventPump {
   void post(const Event& event);
 
  private:
+  bool take(Event& out);
+
   Clock& clock_;
   std::function<bool()> deadlocked_;
   uint32_t pumps_ = 0;

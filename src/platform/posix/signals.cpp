@@ -1,5 +1,7 @@
 #include "platform/signals.h"
 
+#include "platform/attention.h"
+
 #include <signal.h>
 
 #include <atomic>
@@ -17,7 +19,10 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free, "the signal handler ne
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void onEndSignal(int) { gArrived.fetch_add(1, std::memory_order_relaxed); }
+extern "C" void onEndSignal(int) {
+  gArrived.fetch_add(1, std::memory_order_relaxed);
+  attention().raise();
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/attention.h"
 #include "platform/input_devices.h"
 #include "platform/sdl/key_map.h"
 #include "platform/signals.h"
@@ -16,17 +17,35 @@ namespace {
 constexpr uint32_t kWaitSliceMs = 200;
 constexpr uint32_t kRaiseCheckMs = 200;  // how often the pump listens for a later copy
 
+// The pump's tick: once per millisecond the run loop is told to poll, so
+// that the system's queue is looked at as often as the look gate allows.
+uint32_t raiseAttention(uint32_t interval, void*) {
+  attention().raise();
+  return interval;
+}
+
 }  // namespace
 
 SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock)
     : window_(window), clock_(clock), latch_(latch), lock_(lock) {
   uint32_t type = SDL_RegisterEvents(1);
   wakeEventType_ = type == static_cast<uint32_t>(-1) ? static_cast<uint32_t>(SDL_USEREVENT) : type;
+  tick_ = SDL_AddTimer(1, &raiseAttention, nullptr);
+}
+
+SdlEventPump::~SdlEventPump() {
+  if (tick_ != 0) SDL_RemoveTimer(tick_);
 }
 
 bool SdlEventPump::poll(Event& out) {
+  Attention& attention = platform::attention();
+  attention.lower();
+  // Without the tick every poll looks when the gate allows.
+  if (tick_ == 0) attention.raise();
   if (gate_.due(clock_.ticks())) look();
-  return take(out);
+  const bool taken = take(out);
+  if (!queue_.empty()) attention.raise();
+  return taken;
 }
 
 bool SdlEventPump::take(Event& out) {
@@ -39,7 +58,10 @@ bool SdlEventPump::take(Event& out) {
 Event SdlEventPump::waitEvent() {
   Event event;
   for (;;) {
-    if (take(event)) return event;
+    if (take(event)) {
+      if (!queue_.empty()) attention().raise();
+      return event;
+    }
     waitAndLook(kWaitSliceMs);
   }
 }
@@ -49,6 +71,7 @@ void SdlEventPump::waitAndLook(uint32_t ms) {
   bool got = SDL_WaitEventTimeout(&first, static_cast<int>(ms)) != 0;
   lookAfter(got ? &first : nullptr);
   gate_.lookedAt(clock_.ticks());
+  if (!queue_.empty()) attention().raise();
 }
 
 void SdlEventPump::idlePoll() {
@@ -72,6 +95,7 @@ void SdlEventPump::rest(std::optional<uint32_t> until) {
   if (woken_.exchange(false, std::memory_order_acq_rel)) {
     look();
     gate_.lookedAt(now);
+    if (!queue_.empty()) attention().raise();
     return;
   }
   waitAndLook(ms);
@@ -89,6 +113,7 @@ void SdlEventPump::wake() {
 
 void SdlEventPump::postQuit() {
   quitPosted_.store(true, std::memory_order_release);
+  attention().raise();
   // Wakes a blocking wait; the flag is what counts.
   wake();
 }

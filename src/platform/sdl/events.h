@@ -26,6 +26,9 @@ class SdlEventPump final : public EventPump {
  public:
   // `lock`: later copies ask through it for the window to be shown.
   SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock);
+  ~SdlEventPump() override;
+  SdlEventPump(const SdlEventPump&) = delete;
+  SdlEventPump& operator=(const SdlEventPump&) = delete;
 
   bool poll(Event& out) override;
   Event waitEvent() override;
@@ -56,6 +59,7 @@ class SdlEventPump final : public EventPump {
   KeyLatch& latch_;
   InstanceLock& lock_;
   LookGate gate_;
+  int tick_ = 0;  // the SDL timer raising the attention word, 0 when none
   uint32_t lastRaiseCheck_ = 0;
   std::deque<Event> queue_;
   std::atomic<bool> quitPosted_{false};
