@@ -105,6 +105,31 @@ TEST_F(RegistryFileTest, WritesReplaceTheFileAtomically) {
   EXPECT_EQ(RegistryFile(dir, codec).readNumber(kKey, "n"), 4u);
 }
 
+TEST_F(RegistryFileTest, AValueWrittenAgainAsItIsLeavesTheFileAlone) {
+  RegistryFile registry(dir, codec);
+  ASSERT_TRUE(registry.writeNumber(kKey, "n", 7));
+  ASSERT_TRUE(registry.writeString(kKey, "s", "text"));
+  struct stat before;
+  ASSERT_EQ(::stat((dir + "/registry.reg").c_str(), &before), 0);
+  // Each rewrite renames a new file into place: the inode tells.
+  auto inode = [&] {
+    struct stat info;
+    EXPECT_EQ(::stat((dir + "/registry.reg").c_str(), &info), 0);
+    return info.st_ino;
+  };
+  EXPECT_TRUE(registry.writeNumber(kKey, "N", 7));  // same value, name in another case
+  EXPECT_TRUE(registry.writeString(kKey, "s", "text"));
+  EXPECT_TRUE(RegistryFile(dir, codec).writeNumber(kKey, "n", 7));  // and after a reload
+  EXPECT_EQ(inode(), before.st_ino);
+  EXPECT_TRUE(registry.writeNumber(kKey, "n", 8));
+  EXPECT_NE(inode(), before.st_ino);
+  EXPECT_EQ(RegistryFile(dir, codec).readNumber(kKey, "n"), 8u);
+  // A value of another type is a change.
+  const ino_t numberWritten = inode();
+  EXPECT_TRUE(registry.writeString(kKey, "n", "8"));
+  EXPECT_NE(inode(), numberWritten);
+}
+
 TEST_F(RegistryFileTest, CorruptLinesAreSkipped) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/registry.reg", std::ios::binary)

@@ -111,8 +111,8 @@ void RegistryFile::load() {
 
 bool RegistryFile::save() {
   if (!writesFile_) return true;  // kept in memory
-  if (!makeDirectories(directory_, 0700)) return false;
-  return writeFileAtomically(path_, formatRegistry(keys_, codec_), 0600);
+  saved_ = makeDirectories(directory_, 0700) && writeFileAtomically(path_, formatRegistry(keys_, codec_), 0600);
+  return saved_;
 }
 
 bool RegistryFile::openKey(const std::string& key, bool* existed) {
@@ -165,6 +165,9 @@ bool RegistryFile::write(const std::string& key, const std::string& name, Regist
   RegistryKey& entry = keys_[foldSjis(key)];
   if (entry.name.empty()) entry.name = key;
   RegistryValue& slot = entry.values[foldSjis(name)];
+  // A value written again as it is, with the file holding it, leaves the
+  // file alone (the engine stores its settings at every exit).
+  if (!slot.name.empty() && slot.data == value && saved_) return true;
   if (slot.name.empty()) slot.name = name;
   slot.data = std::move(value);
   return save();

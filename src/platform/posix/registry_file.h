@@ -7,7 +7,8 @@
 // than kMaxFileBytes gives a warning on stderr, and the run goes on with
 // the defaults and never writes to it. Temporary files of an earlier
 // writer that was killed are removed. Every change rewrites the file
-// atomically, through a temporary file and a rename. Thread-safe.
+// atomically, through a temporary file and a rename; writing a value that
+// is already there does not. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,8 @@ class RegistryFile final : public ConfigStore {
   std::string path_;
   TextCodec& codec_;
   bool writesFile_ = false;
+  // False after a failed write: the file may lack what memory holds.
+  bool saved_ = true;
   std::mutex mutex_;
   RegistryKeys keys_;
 };
