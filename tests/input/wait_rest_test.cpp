@@ -27,6 +27,7 @@ class RecordingPump final : public platform::EventPump {
   bool poll(platform::Event& out) override { return inner_.poll(out); }
   platform::Event waitEvent() override { return inner_.waitEvent(); }
   void postQuit() override { inner_.postQuit(); }
+  void postNotification(const platform::Event& event) override { inner_.postNotification(event); }
   void idlePoll() override {
     ++polls;
     inner_.idlePoll();
