@@ -12,6 +12,19 @@
 
 namespace vantor::testing {
 
+// Built with AddressSanitizer: the engine runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 struct HeadlessRun {
   ProgramResult program;
   Json state;

@@ -72,6 +72,9 @@ TEST(ExploreRunTest, TheDemoIsExploredDepthFirst) {
   TempDir work;
   const fs::path demo = fs::path(VANTOR_BINARY).parent_path() / "demo-game";
   if (!fs::exists(demo / "ADISK.QRC")) GTEST_SKIP() << "the demo game is not built at " << demo;
+  // Thirty whole runs of the demo take minutes with AddressSanitizer; the
+  // small games above explore the same code there.
+  if (kAddressSanitizer) GTEST_SKIP() << "the demo's runs are too slow with AddressSanitizer";
   // The first scene item's branch, explored completely within the budget
   // (depth first with one job); the rest is left for the budget to cut.
   const Json report = exploreGame(work, demo.string(), "one", {"--jobs", "1", "--max-runs", "30"});
