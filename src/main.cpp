@@ -13,8 +13,10 @@
 #include "core/end_state.h"
 #include "core/game_settings.h"
 #include "core/run_options.h"
+#include "core/wait_answers.h"
 #include "platform/backend.h"
 #include "platform/config_folder.h"
+#include "platform/headless/script.h"
 #include "platform/png_file.h"
 #include "platform/signals.h"
 #include "platform/program_path.h"
@@ -145,6 +147,11 @@ int run(int argc, char** argv, std::string& stateOut) {
     return 2;
   }
   RunOptions options = *parsed;
+  if (options.answers.limit > 0 && !vantor::platform::virtualKeyFromName(options.answers.leaveKey)) {
+    std::fprintf(stderr, "vantor36: --answer-leave-key %s: not a key name of the input script\n",
+                 options.answers.leaveKey.c_str());
+    return 2;
+  }
   const std::pair<const char*, const std::string*> named[] = {{"--script", &options.scriptPath},
                                                                {"--soundfont", &options.engine.soundFont},
                                                                {"--font-gothic", &options.fontGothic},
@@ -208,6 +215,7 @@ int run(int argc, char** argv, std::string& stateOut) {
   vantor::host::RunControl run(platform.clock.ticks(), options.maxSteps, options.maxTimeMs);
 
   auto inspect = [&](vantor::core::Application* application) {
+    backend->setScriptRefill({});  // the application it asks goes away after this
     vantor::core::ScenarioDecoder* decoder = application != nullptr ? application->decoder() : nullptr;
     if (!options.stateOut.empty()) {
       vantor::core::EndStateInput input;
@@ -216,6 +224,7 @@ int run(int argc, char** argv, std::string& stateOut) {
       input.decoder = decoder;
       input.boxes = &backend->boxes();
       input.codec = &platform.codec;
+      if (options.answers.limit > 0) input.answered = &backend->refilledScript();
       if (!writeFile(options.stateOut, vantor::core::endStateJson(input))) {
         std::fprintf(stderr, "vantor36: cannot write %s\n", options.stateOut.c_str());
       }
@@ -243,7 +252,16 @@ int run(int argc, char** argv, std::string& stateOut) {
       }
     }
   };
-  return vantor::core::runEntryPoint(platform, run, options.engine, options.commandLine, !options.headless, inspect);
+  vantor::core::WaitAnswers answers(options.answers);
+  auto created = [&](vantor::core::Application& application) {
+    if (options.answers.limit == 0) return;
+    backend->setScriptRefill([&answers, &application](vantor::platform::AwaitedInput awaited) -> std::string {
+      const vantor::core::ScenarioDecoder* decoder = application.decoder();
+      return decoder != nullptr ? answers.next(*decoder, awaited) : std::string();
+    });
+  };
+  return vantor::core::runEntryPoint(platform, run, options.engine, options.commandLine, !options.headless, inspect,
+                                     created);
 }
 
 }  // namespace

@@ -183,8 +183,12 @@ int runExplore(int argc, char** argv) {
 
   Progress progress;
   settings.progress = [&](uint64_t done, uint64_t queued, uint64_t runs) { progress.update(done, queued, runs); };
-  const RunEngine run = [&](const std::vector<std::string>& script, uint64_t serial) {
-    RunOutcome outcome = runEngineOnce(engine, script, serial);
+  engine.text = settings.text;
+  engine.number = settings.number;
+  engine.keyRepeats = settings.keyRepeats;
+  engine.leaveKey = settings.leaveKey;
+  const RunEngine run = [&](const std::vector<std::string>& script, uint64_t answers, uint64_t serial) {
+    RunOutcome outcome = runEngineOnce(engine, script, answers, serial);
     // A run that only reached the next key or dialog is replayed further:
     // its files are not needed.
     const bool passing = outcome.started && outcome.state["reason"].string == "script-exhausted" &&

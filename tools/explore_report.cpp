@@ -205,6 +205,10 @@ std::string reportJson(const Report& report) {
     }
     json.key("screenshot");
     json.value(i < report.thumbnails.size() ? report.thumbnails[i] : std::string());
+    json.key("script");
+    json.beginArray();
+    for (const std::string& line : p.script) json.value(line);
+    json.endArray();
     json.endObject();
   }
   json.endArray();

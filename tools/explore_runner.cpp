@@ -80,7 +80,8 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string& errPat
 
 }  // namespace
 
-RunOutcome runEngineOnce(const EngineRunSettings& settings, const std::vector<std::string>& script, uint64_t serial) {
+RunOutcome runEngineOnce(const EngineRunSettings& settings, const std::vector<std::string>& script, uint64_t answers,
+                         uint64_t serial) {
   RunOutcome outcome;
   const fs::path dir = fs::path(settings.workDir) / std::to_string(serial);
   std::error_code ec;
@@ -119,6 +120,15 @@ RunOutcome runEngineOnce(const EngineRunSettings& settings, const std::vector<st
   if (settings.maxTimeMs != 0) {
     args.push_back("--max-time");
     args.push_back(std::to_string(settings.maxTimeMs));
+  }
+  if (answers != 0) {
+    for (const std::string& arg : {std::string("--answer-waits"), std::to_string(answers),
+                                   std::string("--answer-text"), settings.text,
+                                   std::string("--answer-number"), std::to_string(settings.number),
+                                   std::string("--answer-key-repeats"), std::to_string(settings.keyRepeats),
+                                   std::string("--answer-leave-key"), settings.leaveKey}) {
+      args.push_back(arg);
+    }
   }
   // The game directory is the positional argument; "--" is not an option
   // the engine knows, so a directory named like an option is made ./-x.

@@ -18,11 +18,18 @@ struct EngineRunSettings {
   std::string workDir;  // private folder for the runs' files
   uint64_t maxSteps = 0;
   uint64_t maxTimeMs = 0;
+  // What the engine answers where the script ends (vantor36 --answer-*).
+  std::string text;
+  int64_t number = 1;
+  int keyRepeats = 3;
+  std::string leaveKey = "Escape";
 };
 
 // One run with `script`; the files stay in workDir/<serial> until the
 // caller removes them (`screenshot` points there).
-RunOutcome runEngineOnce(const EngineRunSettings& settings, const std::vector<std::string>& script, uint64_t serial);
+// The engine answers up to `answers` waits after the script by itself.
+RunOutcome runEngineOnce(const EngineRunSettings& settings, const std::vector<std::string>& script, uint64_t answers,
+                         uint64_t serial);
 
 // Where vantor36 is when it was installed beside this program; empty when
 // it cannot be found.

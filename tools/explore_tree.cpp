@@ -6,6 +6,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/script_refill.h"
+
 namespace vantor::tools {
 namespace {
 
@@ -32,6 +34,7 @@ struct Recorded {
   std::vector<std::string> items;
   std::string end;  // a path's end
   std::vector<MenuChoice> choices;
+  std::vector<std::string> script;
   RunOutcome outcome;
 };
 
@@ -93,7 +96,8 @@ class Search {
       const uint64_t serial = ++runs_;
       ++active_;
       lock.unlock();
-      RunOutcome outcome = run_(job.script, serial);
+      const uint64_t answers = settings_.maxWaits > job.waits ? settings_.maxWaits - job.waits : 0;
+      RunOutcome outcome = run_(job.script, answers, serial);
       lock.lock();
       --active_;
       take(std::move(job), std::move(outcome));
@@ -107,15 +111,22 @@ class Search {
     r.menu = false;
     r.end = end;
     r.choices = job.choices;
+    r.script = job.script;
     r.outcome = std::move(outcome);
     ++pathsDone_;
   }
 
-  // Decides what follows a run: the path ends, the next wait is answered
-  // and the game replayed, or the menu forks.
+  // Decides what follows a run: the path ends, the menu forks, or (when
+  // the engine stopped short of a menu with answers left) the next wait is
+  // answered here and the game replayed.
   void take(Job job, RunOutcome outcome) {
     if (!outcome.started) return finish(job, "engine-error", std::move(outcome));
     const Json& state = outcome.state;
+    // The waits the engine answered by itself belong to the path's script.
+    for (const Json& line : state["answered"].array) {
+      job.script.push_back(line.string);
+      ++job.waits;
+    }
     const std::string reason = state["reason"].string;
     if (reason != "script-exhausted") return finish(job, reason, std::move(outcome));
     const std::string waiting = state["waiting_for"].string;
@@ -123,7 +134,7 @@ class Search {
     if (job.waits >= settings_.maxWaits) return finish(job, "wait-limit", std::move(outcome));
     ++job.waits;
     if (waiting == "text") {
-      job.script.push_back(textAction(settings_.text));
+      job.script.push_back(platform::scriptTextLine(settings_.text));
     } else if (waiting == "number") {
       job.script.push_back("number " + std::to_string(settings_.number));
     } else {
@@ -146,6 +157,7 @@ class Search {
     r.items.clear();
     for (const Json& item : menu["items"].array) r.items.push_back(item.string);
     r.choices = job.choices;
+    r.script = job.script;
     // A menu seen before with the same variables leads where it led then:
     // on this path that is a cycle; a path earlier in depth-first order
     // that reached it covers it (a later one does not: the tree is read in
@@ -179,7 +191,7 @@ class Search {
 
   void leaf(Recorded& r, const std::string& end, TreeNode& node, std::vector<ExplorePath>& paths) {
     node.path = static_cast<int>(paths.size());
-    paths.push_back({r.choices, end, r.outcome});
+    paths.push_back({r.choices, r.script, end, r.outcome});
   }
 
   void walk(const NodeId& id, std::vector<std::string> ancestors, std::set<std::string>& seen, TreeNode& node,
@@ -221,17 +233,6 @@ class Search {
 };
 
 }  // namespace
-
-std::string textAction(const std::string& utf8) {
-  std::string out = "text \"";
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n' || c == '\r') continue;
-    out += c;
-  }
-  out += '"';
-  return out;
-}
 
 ExploreResult explore(const ExploreSettings& settings, const RunEngine& run) {
   Search search(settings, run);

@@ -28,9 +28,11 @@ struct RunOutcome {
   std::string errorOutput;  // what the engine wrote on stderr
 };
 
-// One run: the input script (one action a line) and a serial number
-// unique to the run.
-using RunEngine = std::function<RunOutcome(const std::vector<std::string>& script, uint64_t serial)>;
+// One run: the input script (one action a line), how many waits the
+// engine may answer by itself where the script ends (it lists them in
+// the end state's `answered`), and a serial number unique to the run.
+using RunEngine =
+    std::function<RunOutcome(const std::vector<std::string>& script, uint64_t answers, uint64_t serial)>;
 
 struct ExploreSettings {
   std::vector<std::string> prefix;  // input script played first
@@ -58,6 +60,7 @@ struct MenuChoice {
 // budget (--max-runs used up), engine-error.
 struct ExplorePath {
   std::vector<MenuChoice> choices;
+  std::vector<std::string> script;  // the input script of its last run: it replays the path
   std::string end;
   RunOutcome last;  // the last run of the path (empty for budget)
 };
@@ -80,8 +83,5 @@ struct ExploreResult {
 };
 
 ExploreResult explore(const ExploreSettings& settings, const RunEngine& run);
-
-// `text STRING` for the input script, quoted.
-std::string textAction(const std::string& utf8);
 
 }  // namespace vantor::tools

@@ -57,7 +57,8 @@ bool Application::run(void* /*instance*/) {
 
 int runEntryPoint(platform::Platform& platform, host::RunControl& run, const EngineSettings& settings,
                   const std::string& commandLine, bool takeInstanceLock,
-                  const std::function<void(Application*)>& inspect) {
+                  const std::function<void(Application*)>& inspect,
+                  const std::function<void(Application&)>& created) {
   if (takeInstanceLock && !platform.instanceLock.acquire("QuillVantor35")) {
     if (platform.instanceLock.holderAsked()) {
       std::fprintf(stderr, "vantor36: another copy is already running; its window was brought to the front\n");
@@ -90,6 +91,7 @@ int runEntryPoint(platform::Platform& platform, host::RunControl& run, const Eng
     return 0;
   }
   Application application(platform, run, settings);
+  if (created) created(application);
   bool ok = application.init(nullptr, commandLine) && application.run(nullptr);
   if (!ok) run.end(host::EndReason::InitFailed);
   if (inspect) inspect(&application);

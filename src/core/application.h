@@ -37,10 +37,12 @@ class Application {
 
 // The whole start-up sequence: the single-instance lock, the companion
 // program, the Application, init and run. `inspect` is called with the
-// application just before it is destroyed (the end state is taken there).
+// application just before it is destroyed (the end state is taken there),
+// `created` once it exists, before it starts.
 // Returns the exit status: 0 when the run ended, 1 when start-up failed.
 int runEntryPoint(platform::Platform& platform, host::RunControl& run, const EngineSettings& settings,
                   const std::string& commandLine, bool takeInstanceLock,
-                  const std::function<void(Application*)>& inspect);
+                  const std::function<void(Application*)>& inspect,
+                  const std::function<void(Application&)>& created = {});
 
 }  // namespace vantor::core

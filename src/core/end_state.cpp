@@ -138,8 +138,8 @@ bool endedInMenu(const ScenarioDecoder& decoder) {
          decoder.selectionWindow().itemCount() > 0;
 }
 
-// What the run waited for when the script was used up: the menu, a text
-// or number dialog, or else a key.
+}  // namespace
+
 const char* waitingFor(const ScenarioDecoder& decoder) {
   if (endedInMenu(decoder)) return "menu";
   uint8_t first = 0;
@@ -149,6 +149,8 @@ const char* waitingFor(const ScenarioDecoder& decoder) {
   if (first == 'N' && second == 'I') return "number";
   return "key";
 }
+
+namespace {
 
 void writeMenu(JsonWriter& json, const ScenarioDecoder& decoder, platform::TextCodec& codec) {
   json.key("menu");
@@ -259,6 +261,12 @@ std::string endStateJson(const EndStateInput& input) {
       json.key("waiting_for");
       json.value(waitingFor(*decoder));
     }
+  }
+  if (input.answered != nullptr) {
+    json.key("answered");
+    json.beginArray();
+    for (const std::string& line : *input.answered) json.value(line);
+    json.endArray();
   }
   json.key("message_boxes");
   json.beginArray();

@@ -18,9 +18,16 @@ struct EndStateInput {
   const ScenarioDecoder* decoder = nullptr;  // null when start-up ended before it existed
   const std::vector<platform::BoxRecord>* boxes = nullptr;
   platform::TextCodec* codec = nullptr;
+  // The lines of script given where the script was used up; null when
+  // the run was not asked to answer.
+  const std::vector<std::string>* answered = nullptr;
 };
 
 std::string endStateJson(const EndStateInput& input);
+
+// What the run waits for where the script is used up: "menu", "text",
+// "number" (the dialogs of 'MI'/'MJ' and 'NI') or else "key".
+const char* waitingFor(const ScenarioDecoder& decoder);
 
 // Shift-JIS text as JSON string content: converted to UTF-8, a byte that
 // does not convert written as \u00XX.

@@ -6,7 +6,8 @@
 namespace vantor::core {
 namespace {
 
-bool parseNumber(const std::string& text, uint64_t& out) {
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
@@ -28,6 +29,12 @@ const char* usageText() {
          "  --coverage-out FILE     when the run ends, write which commands ran: {page: [positions]} as JSON\n"
          "  --max-steps N           end the run after N commands\n"
          "  --max-time MS           end the run after MS ms of engine time\n"
+         "  --answer-waits N        where the script ends, answer up to N more waits and play on (headless):\n"
+         "                          Enter at a key wait, the two below at text and number dialogs; a menu ends the run\n"
+         "  --answer-text TEXT      the text they get (default \xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88)\n"
+         "  --answer-number N       the number they get (default 1)\n"
+         "  --answer-leave-key NAME after --answer-key-repeats N Enters at one key wait (default 3; 0 never),\n"
+         "                          press this key there instead (default Escape)\n"
          "  --clock virtual|real    default: virtual when headless, real otherwise\n"
          "  --config-dir DIR        where registry.reg lives\n"
          "  --variant 3.14|3.14a    engine variant (default " VANTOR_DEFAULT_VARIANT ")\n"
@@ -105,6 +112,26 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
       if (!number(options.maxSteps)) return std::nullopt;
     } else if (arg == "--max-time") {
       if (!number(options.maxTimeMs)) return std::nullopt;
+    } else if (arg == "--answer-waits") {
+      if (!number(options.answers.limit)) return std::nullopt;
+    } else if (arg == "--answer-text") {
+      if (!value(options.answers.text)) return std::nullopt;
+    } else if (arg == "--answer-number") {
+      if (!value(text)) return std::nullopt;
+      if (!parseNumber(text, options.answers.number)) {
+        error = "option --answer-number needs a number, not '" + text + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--answer-key-repeats") {
+      uint64_t repeats = 0;
+      if (!number(repeats)) return std::nullopt;
+      if (repeats > 1000) {
+        error = "--answer-key-repeats takes a number from 0 to 1000";
+        return std::nullopt;
+      }
+      options.answers.keyRepeats = static_cast<int>(repeats);
+    } else if (arg == "--answer-leave-key") {
+      if (!value(options.answers.leaveKey)) return std::nullopt;
     } else if (arg == "--clock") {
       if (!value(text)) return std::nullopt;
       if (text != "virtual" && text != "real") {

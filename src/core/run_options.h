@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/engine_settings.h"
+#include "core/wait_answers.h"
 #include "platform/window.h"
 
 namespace vantor::core {
@@ -28,6 +29,7 @@ struct RunOptions {
   std::string fontGothic;
   std::string fontMincho;
   EngineSettings engine;
+  WaitAnswerSettings answers;  // --answer-*
   // The engine's command line: GAME_DIR or -R=KEY (may be empty).
   std::string commandLine;
   bool help = false;

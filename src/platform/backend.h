@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/script_refill.h"
 
 namespace vantor::platform {
 
@@ -45,6 +46,13 @@ class Backend {
   virtual Platform& platform() = 0;
   // Every message box shown so far, in order.
   virtual const std::vector<BoxRecord>& boxes() const = 0;
+  // Headless: what answers the game when the input script is used up, and
+  // the lines it gave. A window has no script: nothing to refill.
+  virtual void setScriptRefill(ScriptRefill) {}
+  virtual const std::vector<std::string>& refilledScript() const {
+    static const std::vector<std::string> none;
+    return none;
+  }
 };
 
 // Both return null and set `error` when the backend cannot start.

@@ -1,6 +1,7 @@
 // What a headless run tells about where it ended: the selection menu it
 // waits in, the kind of wait the script left unanswered, a digest of the
-// game's variables, and the commands that ran (--coverage-out).
+// game's variables, the commands that ran (--coverage-out), and the waits
+// it answered by itself (--answer-waits).
 #include <algorithm>
 
 #include "testkit/scenario_disassembler.h"
@@ -86,6 +87,65 @@ TEST(RunEndingTest, AMenuIsNamedWithItsItemsAndPlace) {
   EXPECT_EQ(ended.state["reason"].string, "command-failed") << "the final O";
   EXPECT_FALSE(ended.state.has("menu"));
   EXPECT_FALSE(ended.state.has("waiting_for")) << "only a used-up script leaves a wait unanswered";
+}
+
+std::vector<std::string> answeredLines(const Json& state) {
+  std::vector<std::string> lines;
+  for (const Json& line : state["answered"].array) lines.push_back(line.string);
+  return lines;
+}
+
+TEST(RunEndingTest, WaitsAreAnsweredWhereTheScriptEndsUntilAMenu) {
+  TempDir work;
+  const std::string game = buildGame(work, kGame);
+  const std::vector<std::string> answering = {"--max-time", "600000", "--answer-waits", "10"};
+  HeadlessRun toMenu = runHeadless(work, game, answering, "# nothing\n");
+  ASSERT_EQ(toMenu.program.status, 0) << toMenu.program.err;
+  EXPECT_EQ(toMenu.state["waiting_for"].string, "menu");
+  EXPECT_EQ(answeredLines(toMenu.state), (std::vector<std::string>{"key Enter"}));
+
+  // The answers played as a script of their own lead to the same state at
+  // the same moment.
+  HeadlessRun replayed = runHeadless(work, game, {"--max-time", "600000"}, "key Enter\n");
+  EXPECT_EQ(replayed.state["variables_digest"].string, toMenu.state["variables_digest"].string);
+  EXPECT_EQ(replayed.state["steps"].integer(), toMenu.state["steps"].integer());
+  EXPECT_EQ(replayed.state["time_ms"].integer(), toMenu.state["time_ms"].integer());
+  EXPECT_FALSE(replayed.state.has("answered")) << "only a run asked to answer lists answers";
+
+  std::vector<std::string> dialogs = answering;
+  dialogs.insert(dialogs.end(), {"--answer-text", "a \"b\"", "--answer-number", "7"});
+  HeadlessRun ended = runHeadless(work, game, dialogs, "key Enter\nkey Enter\n");
+  EXPECT_EQ(ended.state["reason"].string, "command-failed") << "the final O";
+  EXPECT_EQ(answeredLines(ended.state), (std::vector<std::string>{"text \"a \\\"b\\\"\"", "number 7"}));
+  EXPECT_EQ(ended.state["variables"][2].integer(), 7);
+
+  // The last answer allowed: the run ends where the next one was needed.
+  HeadlessRun oneAnswer =
+      runHeadless(work, game, {"--max-time", "600000", "--answer-waits", "1"}, "key Enter\nkey Enter\n");
+  EXPECT_EQ(oneAnswer.state["waiting_for"].string, "number");
+  EXPECT_EQ(answeredLines(oneAnswer.state).size(), 1u);
+}
+
+TEST(RunEndingTest, AKeyWaitAnsweredOftenGetsTheLeaveKey) {
+  TempDir work;
+  const std::string game = buildGame(work, R"(
+page 1
+again:
+    IK 0
+    @ again
+)");
+  HeadlessRun run = runHeadless(work, game,
+                                {"--max-time", "600000", "--answer-waits", "5", "--answer-key-repeats", "2",
+                                 "--answer-leave-key", "Space"},
+                                "# nothing\n");
+  ASSERT_EQ(run.program.status, 0) << run.program.err;
+  EXPECT_EQ(answeredLines(run.state),
+            (std::vector<std::string>{"key Enter", "key Enter", "key Space", "key Space", "key Space"}));
+  EXPECT_EQ(run.state["waiting_for"].string, "key");
+
+  HeadlessRun bad = runHeadless(work, game, {"--answer-waits", "5", "--answer-leave-key", "NoSuchKey"}, "");
+  EXPECT_EQ(bad.program.status, 2);
+  EXPECT_NE(bad.program.err.find("--answer-leave-key NoSuchKey"), std::string::npos) << bad.program.err;
 }
 
 TEST(RunEndingTest, TheDigestFollowsTheVariables) {

@@ -40,6 +40,8 @@ class HeadlessBackend final : public Backend {
 
   Platform& platform() override { return *platform_; }
   const std::vector<BoxRecord>& boxes() const override { return loggedDialogs_->records(); }
+  void setScriptRefill(ScriptRefill refill) override { script_->setRefill(std::move(refill)); }
+  const std::vector<std::string>& refilledScript() const override { return script_->refilled(); }
 
   HeadlessInput& input() { return input_; }
   HeadlessWindow& window() { return *window_; }

@@ -274,12 +274,37 @@ void ScriptPlayer::setKey(uint16_t vk, bool down) {
   }
 }
 
-void ScriptPlayer::exhausted() {
-  if (exhaustedPosted_) return;
+namespace {
+
+AwaitedInput awaitedFor(InputKind kind) {
+  switch (kind) {
+    case InputKind::Text: return AwaitedInput::Text;
+    case InputKind::Number: return AwaitedInput::Number;
+    case InputKind::Network: return AwaitedInput::Network;
+    case InputKind::File: return AwaitedInput::File;
+  }
+  return AwaitedInput::PlayerWait;
+}
+
+}  // namespace
+
+bool ScriptPlayer::exhausted(AwaitedInput awaited) {
+  if (exhaustedPosted_) return false;
+  if (refill_) {
+    const std::string line = refill_(awaited);
+    std::string error;
+    auto actions = line.empty() ? std::nullopt : parseScript(line, "refill", error);
+    if (actions && actions->size() == 1) {
+      refilled_.push_back(line);
+      actions_.push_back(std::move(actions->front()));
+      return true;
+    }
+  }
   exhaustedPosted_ = true;
   Event event;
   event.type = EventType::ScriptExhausted;
   post_(event);
+  return false;
 }
 
 // A key goes to a wait that has made one pass of its polls without it (so
@@ -305,12 +330,16 @@ void ScriptPlayer::finish() {
 
 void ScriptPlayer::run(Moment moment) {
   finishedNow_ = false;
-  while (!usedUp() && step(moment)) {
+  for (;;) {
+    while (!usedUp() && step(moment)) {
+    }
+    // Used up in the middle of a player wait (a key held into it was let
+    // go) and the wait goes on polling: nothing more can end it. A line
+    // refilled here is played in this same moment.
+    if (moment != Moment::InputPoll || !usedUp() || !inPlayerWait_ || !due(reachedAt_ + kSettleMs)) break;
+    if (!exhausted()) break;
   }
   if (moment == Moment::InputPoll && inPlayerWait_) ++pollsInWait_;
-  // Used up in the middle of a player wait (a key held into it was let
-  // go) and the wait goes on polling: nothing more can end it.
-  if (moment == Moment::InputPoll && usedUp() && inPlayerWait_ && due(reachedAt_ + kSettleMs)) exhausted();
 }
 
 void ScriptPlayer::movePointer(int x, int y) {
@@ -424,7 +453,7 @@ InputReply ScriptPlayer::answerInput(InputKind kind) {
   for (;;) {
     run(Moment::Dialog);
     if (usedUp()) {
-      exhausted();
+      if (exhausted(awaitedFor(kind))) continue;
       return {InputReply::Exhausted, nullptr};
     }
     const ScriptAction& action = actions_[next_];

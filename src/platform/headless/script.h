@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/headless/input.h"
+#include "platform/script_refill.h"
 
 namespace vantor::platform {
 
@@ -75,7 +76,9 @@ struct InputReply {
 // posts Close; `quit` posts Close and makes the next Yes/No box answer Yes.
 // When the script is used up and the engine enters a player wait (or is in
 // one when a final `wait` ends, or still polls in one kSettleMs after the
-// last action finished), ScriptExhausted is posted, once.
+// last action finished), ScriptExhausted is posted, once — unless a refill
+// gives a line to play on with: that action joins the script at that moment,
+// exactly as if it had been the script's next line all along.
 class ScriptPlayer {
  public:
   using Post = std::function<void(const Event&)>;
@@ -93,6 +96,10 @@ class ScriptPlayer {
   BoxAnswer answerBox(BoxButtons buttons);
   // An input dialog of `kind` opened: what answers it.
   InputReply answerInput(InputKind kind);
+
+  void setRefill(ScriptRefill refill) { refill_ = std::move(refill); }
+  // The lines the refill gave, in order.
+  const std::vector<std::string>& refilled() const { return refilled_; }
 
   bool usedUp() const { return next_ >= actions_.size(); }
   // True when the current action is waiting only for time to pass.
@@ -115,7 +122,9 @@ class ScriptPlayer {
   void finish();
   void setKey(uint16_t vk, bool down);
   bool due(uint32_t deadline) const;
-  void exhausted();
+  // The script is used up where the engine waits: true when a refill
+  // gave the next action, else ScriptExhausted is posted (once).
+  bool exhausted(AwaitedInput awaited = AwaitedInput::PlayerWait);
 
   std::vector<ScriptAction> actions_;
   Clock& clock_;
@@ -134,6 +143,8 @@ class ScriptPlayer {
   bool quitPending_ = false;
   bool exhaustedPosted_ = false;
   ActionType lastFinished_ = ActionType::Wait;
+  ScriptRefill refill_;
+  std::vector<std::string> refilled_;
 };
 
 }  // namespace vantor::platform
