@@ -1,4 +1,4 @@
-// vantor-tool explore on whole games: the demo explored depth first, a game
+// vantor-tool explore on whole games: the whole demo explored, a game
 // with a cycle and a dead end, the same report whatever the number of
 // jobs, and a report page that escapes what it shows.
 #include <filesystem>
@@ -68,31 +68,30 @@ TEST(ExploreRunTest, ACycleAndADeadEndAreExactlyTheFindings) {
   EXPECT_TRUE(fs::exists(work / "report" / "explore.html"));
 }
 
-TEST(ExploreRunTest, TheDemoIsExploredDepthFirst) {
+TEST(ExploreRunTest, TheWholeDemoIsExplored) {
   TempDir work;
   const fs::path demo = fs::path(VANTOR_BINARY).parent_path() / "demo-game";
   if (!fs::exists(demo / "ADISK.QRC")) GTEST_SKIP() << "the demo game is not built at " << demo;
-  // Thirty whole runs of the demo take minutes with AddressSanitizer; the
+  // Forty whole runs of the demo take minutes with AddressSanitizer; the
   // small games above explore the same code there.
   if (kAddressSanitizer) GTEST_SKIP() << "the demo's runs are too slow with AddressSanitizer";
-  // The first scene item's branch, explored completely within the budget
-  // (depth first with one job); the rest is left for the budget to cut.
-  const Json report = exploreGame(work, demo.string(), "one", {"--jobs", "1", "--max-runs", "30"});
+  const Json report = exploreGame(work, demo.string(), "whole", {"--jobs", "3"});
   const auto& paths = report["paths"].array;
   ASSERT_FALSE(paths.empty());
   // The demo's menus: the scene menu, then the save menu; every item of
-  // each is taken on some path, and each scene item leads on to the
-  // greeting of the name dialog (answered with --text's default).
+  // each is taken after every scene item, and each scene item leads on to
+  // the greeting of the name dialog (answered with --text's default).
   const char* const sceneItems[] = {"しらべる", "はなす", "たちさる"};
   const char* const outcomes[] = {"あたりをしらべました。", "はなしかけました。", "たちさりました。"};
   std::map<std::string, int> taken;
   for (const Json& path : paths) {
-    if (path["end"].string == "budget") continue;
     EXPECT_TRUE(path["end"].string == "max-steps" || path["end"].string == "cycle" || path["end"].string == "joined")
-        << path["end"].string;
-    ASSERT_FALSE(path["choices"].array.empty());
-    for (const Json& choice : path["choices"].array) ++taken[choice["text"].string];
+        << path["end"].string << ": nothing is left for a budget to cut";
+    ASSERT_GE(path["choices"].array.size(), 2u);
     const std::string first = path["choices"][0]["text"].string;
+    for (size_t c = 1; c < path["choices"].array.size(); ++c) {
+      ++taken[first + "/" + path["choices"][c]["text"].string];
+    }
     std::string printed;
     for (const Json& run : path["printed_text"].array) printed += run.string;
     for (size_t i = 0; i < 3; ++i) {
@@ -102,15 +101,28 @@ TEST(ExploreRunTest, TheDemoIsExploredDepthFirst) {
     }
     EXPECT_NE(printed.find("ようこそ、テストさん。"), std::string::npos);
   }
-  for (const char* item : {"しらべる", "セーブ", "ロード", "おわり"}) {
-    EXPECT_GT(taken[item], 0) << item;
+  for (const char* scene : sceneItems) {
+    for (const char* item : {"セーブ", "ロード", "おわり"}) {
+      EXPECT_GT(taken[std::string(scene) + "/" + item], 0) << scene << " then " << item;
+    }
   }
   // Every page is reached; page 2 starts with an 'O' that only a jump to
   // its start would run.
   EXPECT_EQ(report["coverage"]["2"]["not_reached"].array.size(), 1u);
   for (const std::string& kind : findingKinds(report)) {
-    EXPECT_TRUE(kind == "cycle" || kind == "budget") << kind << ": saving twice is the same state";
+    EXPECT_EQ(kind, "cycle") << "saving twice is the same state";
   }
+
+  // A path's script replays it: the last path ends where it ended.
+  const Json& last = paths.back();
+  std::string script;
+  for (const Json& line : last["script"].array) script += line.string + "\n";
+  HeadlessRun replay = runHeadless(work, demo.string(),
+                                   {"--max-steps", "20000", "--mute", "--save-dir", (work / "saves").string()}, script);
+  EXPECT_EQ(replay.state["reason"].string, last["end"].string == "max-steps" ? "max-steps" : "script-exhausted");
+  EXPECT_EQ(replay.state["page"].integer(), last["page"].integer());
+  EXPECT_EQ(replay.state["position"].integer(), last["position"].integer());
+  EXPECT_EQ(replay.state["steps"].integer(), last["steps"].integer());
 }
 
 TEST(ExploreRunTest, OneJobAndFourGiveTheSameReport) {
