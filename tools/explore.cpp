@@ -180,6 +180,19 @@ int runExplore(int argc, char** argv) {
     std::fprintf(stderr, "explore: cannot make a private folder for the runs\n");
     return kFailed;
   }
+  // Every run starts with no saves; the report names the game as given.
+  const std::string game = engine.game;
+  std::vector<std::string> savesLeftOut;
+  std::string problem;
+  engine.game = (fs::path(engine.workDir) / "game").string();
+  if (!mirrorGameWithoutSaves(game, engine.game, savesLeftOut, problem)) {
+    std::fprintf(stderr, "explore: %s\n", problem.c_str());
+    fs::remove_all(engine.workDir, ec);
+    return kFailed;
+  }
+  for (const std::string& name : savesLeftOut) {
+    std::fprintf(stderr, "explore: %s in the game folder is a save; the runs start without it\n", name.c_str());
+  }
 
   Progress progress;
   settings.progress = [&](uint64_t done, uint64_t queued, uint64_t runs) { progress.update(done, queued, runs); };
@@ -202,10 +215,10 @@ int runExplore(int argc, char** argv) {
   };
 
   Report report;
-  report.game = engine.game;
+  report.game = game;
   report.result = explore(settings, run);
   progress.update(report.result.paths.size(), 0, report.result.runs, true);
-  report.listing = listGame(engine.game);
+  report.listing = listGame(game);
   analyse(report);
   std::vector<std::string> images(report.result.paths.size());
   report.thumbnails.resize(report.result.paths.size());

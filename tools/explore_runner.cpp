@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "archive/save_format.h"
 #include "platform/program_path.h"
 
 extern char** environ;
@@ -76,6 +78,15 @@ int spawnAndWait(const std::vector<std::string>& args, const std::string& errPat
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// True when the file starts as every save file does.
+bool isSaveFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(archive::kSaveIdentification.size() + 1, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  return in.gcount() == static_cast<std::streamsize>(head.size()) &&
+         head.compare(0, archive::kSaveIdentification.size(), archive::kSaveIdentification) == 0 && head.back() == 0;
 }
 
 }  // namespace
@@ -157,6 +168,31 @@ std::string engineBesideThisProgram(const char* argv0) {
   if (folder.empty()) return "";
   const fs::path engine = fs::path(folder) / "vantor36";
   return ::access(engine.c_str(), X_OK) == 0 ? engine.string() : "";
+}
+
+bool mirrorGameWithoutSaves(const std::string& game, const std::string& mirror, std::vector<std::string>& leftOut,
+                            std::string& problem) {
+  std::error_code ec;
+  const fs::path source = fs::absolute(game, ec);
+  if (ec || !fs::create_directory(mirror, ec)) {
+    problem = "cannot make " + mirror + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  fs::directory_iterator entries(source, ec);
+  for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+    const fs::path& path = entries->path();
+    if (entries->is_regular_file(ec) && isSaveFile(path)) {
+      leftOut.push_back(path.filename().string());
+      continue;
+    }
+    fs::create_symlink(path, fs::path(mirror) / path.filename(), ec);
+  }
+  if (ec) {
+    problem = "cannot mirror " + game + ": " + ec.message();
+    return false;
+  }
+  std::sort(leftOut.begin(), leftOut.end());
+  return true;
 }
 
 std::string makePrivateFolder(const std::string& prefix) {

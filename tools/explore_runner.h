@@ -38,4 +38,13 @@ std::string engineBesideThisProgram(const char* argv0);
 // A new private folder (mode 0700) under the temporary path; empty on failure.
 std::string makePrivateFolder(const std::string& prefix);
 
+// Makes `mirror` (a new folder) the game folder the runs play: a link to
+// every file and folder of `game` but its save files. A save lying in the
+// game folder would otherwise be found by every run's load, whatever its
+// own save folder, and a save of an earlier build of the game resumes
+// where that build's commands were. The names left out go to `leftOut`;
+// false, saying why in `problem`, when the folder cannot be made.
+bool mirrorGameWithoutSaves(const std::string& game, const std::string& mirror, std::vector<std::string>& leftOut,
+                            std::string& problem);
+
 }  // namespace vantor::tools

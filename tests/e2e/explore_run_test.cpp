@@ -125,6 +125,60 @@ TEST(ExploreRunTest, TheWholeDemoIsExplored) {
   EXPECT_EQ(replay.state["steps"].integer(), last["steps"].integer());
 }
 
+// A game that saves into slot 1 and loads it again. Its earlier build had
+// one more command at the start, so that build's saves resume a few bytes
+// off the commands of this one.
+const char* const kSaveGame = R"(
+page 1
+    text "はじまり"
+menu:
+    $ save
+    text "セーブ"
+    $
+    $ load
+    text "ロード"
+    $
+    ]
+save:
+    QD 1
+    @ menu
+load:
+    LD 1
+    @ menu
+)";
+
+TEST(ExploreRunTest, ASaveInTheGameFolderIsNotLoadedByTheRuns) {
+  TempDir work;
+  std::string earlierSource = kSaveGame;
+  earlierSource.insert(earlierSource.find("    text"), "    ! v9, 1\n");
+  const std::string earlier = buildGame(work, earlierSource, "earlier");
+  // Played without a save folder, the earlier build saves into its game folder.
+  HeadlessRun played = runHeadless(work, earlier, {}, "key Enter\n");
+  ASSERT_EQ(played.state["reason"].string, "script-exhausted") << played.program.err;
+  ASSERT_TRUE(fs::exists(fs::path(earlier) / "ASLEEP.QVK"));
+  const std::string game = buildGame(work, kSaveGame);
+  fs::copy_file(fs::path(earlier) / "ASLEEP.QVK", fs::path(game) / "ASLEEP.QVK");
+
+  std::vector<std::string> args = {"explore", game, "-o", (work / "report").string(), "--engine", VANTOR_BINARY,
+                                   "--max-steps", "20000", "--jobs", "2"};
+  ProgramResult result = runProgram(VANTOR_TOOL, args);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("ASLEEP.QVK in the game folder is a save"), std::string::npos) << result.err;
+  auto report = parseJson(readFile(work / "report" / "explore.json"));
+  ASSERT_TRUE(report);
+  EXPECT_EQ((*report)["game"].string, game) << "the report names the game as given";
+  // Loading first finds no save, as in a fresh game; saving and then
+  // loading resumes this build's own save.
+  for (const std::string& kind : findingKinds(*report)) EXPECT_NE(kind, "failing-command");
+  bool loadedFirst = false;
+  for (const Json& path : (*report)["paths"].array) {
+    EXPECT_NE(path["end"].string, "command-failed");
+    loadedFirst = loadedFirst || path["choices"][0]["text"].string == "ロード";
+  }
+  EXPECT_TRUE(loadedFirst);
+  EXPECT_TRUE(fs::exists(fs::path(game) / "ASLEEP.QVK")) << "the game folder is left as it was";
+}
+
 TEST(ExploreRunTest, OneJobAndFourGiveTheSameReport) {
   TempDir work;
   const std::string game = buildGame(work, kCycleGame);
