@@ -80,6 +80,9 @@ void HostWindow::handle(const platform::Event& event) {
     case EventType::CdNotify:
       if (cdNotified_) cdNotified_(event.code);
       break;
+    case EventType::Socket:
+      platform_.sockets.deliver(event);
+      break;
     case EventType::Command:
       if (event.code == platform::kToggleFullScreenCommand) {
         if (displayMode_ == 1) leaveFullScreen();

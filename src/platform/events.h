@@ -27,6 +27,7 @@ enum class EventType : uint8_t {
   Command,      // `code`: a menu or accelerator command identifier
   ScriptExhausted,  // headless: the input script is used up and the engine waits for the player
   CdNotify,     // the CD track started by the play whose serial is `code` reached its end
+  Socket,       // `code`: the socket's message number; see platform/sockets.h
 };
 
 struct Event {

@@ -16,6 +16,7 @@
 #include "platform/midi_out.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
+#include "platform/sockets.h"
 #include "platform/sync.h"
 #include "platform/text_codec.h"
 #include "platform/window.h"
@@ -39,6 +40,8 @@ struct Platform {
   AudioOutput& audio;
   // The MIDI mapper: streams and long messages, played on the audio output.
   MidiOut& midi;
+  // TCP sockets whose events come through the event pump.
+  Sockets& sockets;
   // Windows-style version number of the system: the low byte is the major
   // version (start-up refuses 3 and below).
   unsigned systemVersion = 4;

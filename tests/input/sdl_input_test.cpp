@@ -9,6 +9,7 @@
 #include "platform/posix/codec.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/real_clock.h"
+#include "platform/posix/sockets.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/window.h"
@@ -92,7 +93,8 @@ TEST_F(SdlInputTest, PressesBetweenTwoPollsReadAsDownOnce) {
   {
     KeyLatch latch;
     FileInstanceLock lock;
-    SdlEventPump pump(window, clock, latch, lock);
+    PosixSockets sockets;
+    SdlEventPump pump(window, clock, latch, lock, sockets);
     SdlInput input(window, latch);
     auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
     SDL_Event button{};

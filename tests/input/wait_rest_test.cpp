@@ -64,7 +64,7 @@ struct Recorded {
     pump = std::make_unique<RecordingPump>(p.events);
     recorded = std::make_unique<platform::Platform>(platform::Platform{
         p.clock, p.sync, *pump, p.window, p.dialogs, p.config, p.files, p.codec, p.process, p.instanceLock, p.input,
-        p.fonts, p.audio, p.midi});
+        p.fonts, p.audio, p.midi, p.sockets});
     run = std::make_unique<host::RunControl>(p.clock.ticks(), 0, maxTimeMs);
     host = std::make_unique<host::HostWindow>(*recorded, *run);
     if (!host->create(640, 400, 0)) throw std::runtime_error("no window");

@@ -96,7 +96,7 @@ class HeadlessPlatform {
     files_ = std::make_unique<FaultyFiles>(p.files, temp().string() + "/");
     platform_ = std::make_unique<platform::Platform>(platform::Platform{
         p.clock, p.sync, p.events, p.window, p.dialogs, p.config, *files_, p.codec, p.process, p.instanceLock, p.input,
-        p.fonts, p.audio, p.midi, p.systemVersion});
+        p.fonts, p.audio, p.midi, p.sockets, p.systemVersion});
   }
   ~HeadlessPlatform() {
     platform_.reset();

@@ -53,6 +53,7 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
   auto post = [events](const Event& event) { events->post(event); };
   b.script_ = std::make_unique<ScriptPlayer>(std::move(*actions), *clock, b.input_, post);
   b.events_->setScript(b.script_.get());
+  b.events_->setSockets(&b.sockets_);
   b.window_ = std::make_unique<HeadlessWindow>(post);
   b.dialogs_ = std::make_unique<HeadlessDialogs>(*b.script_, b.codec_);
   b.loggedDialogs_ = std::make_unique<LoggedDialogs>(*b.dialogs_, b.codec_);
@@ -62,7 +63,8 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
   b.midi_ = std::make_unique<MidiSequencer>(b.audio_.get(), std::make_unique<NullSynth>());
 
   b.platform_.reset(new Platform{*clock, *sync, *b.events_, *b.window_, *b.loggedDialogs_, *b.config_, *b.files_,
-                                 b.codec_, *b.process_, b.instanceLock_, b.input_, *b.fonts_, *b.audio_, *b.midi_});
+                                 b.codec_, *b.process_, b.instanceLock_, b.input_, *b.fonts_, *b.audio_, *b.midi_,
+                                 b.sockets_});
   return backend;
 }
 

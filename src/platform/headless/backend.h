@@ -25,6 +25,7 @@
 #include "platform/posix/process.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/registry_file.h"
+#include "platform/posix/sockets.h"
 #include "platform/posix/thread_sync.h"
 
 namespace vantor::platform {
@@ -73,6 +74,7 @@ class HeadlessBackend final : public Backend {
   std::unique_ptr<FreeTypeRasterizer> fonts_;
   std::unique_ptr<ClockedAudioOutput> audio_;  // after the clock: its thread is an engine thread
   std::unique_ptr<MidiSequencer> midi_;        // a null synthesizer on the MIDI line, in engine time
+  PosixSockets sockets_;
   std::unique_ptr<Platform> platform_;
 };
 

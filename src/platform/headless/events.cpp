@@ -40,6 +40,9 @@ bool HeadlessEvents::take(Event& out) {
     return true;
   }
   if (script_) script_->onPump();
+  if (sockets_ != nullptr && sockets_->active()) {
+    sockets_->collect([this](const Event& event) { post(event); });
+  }
   if (queued_.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> guard(mutex_);
   if (queue_.empty()) return false;

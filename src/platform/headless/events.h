@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/headless/script.h"
+#include "platform/sockets.h"
 
 namespace vantor::platform {
 
@@ -22,6 +23,8 @@ class HeadlessEvents final : public EventPump {
   // thread stuck. Signals come through platform/signals.h.
   HeadlessEvents(Clock& clock, std::function<bool()> deadlocked);
   void setScript(ScriptPlayer* script) { script_ = script; }
+  // The sockets whose events every poll collects; may stay null.
+  void setSockets(Sockets* sockets) { sockets_ = sockets; }
 
   bool poll(Event& out) override;
   // Blocks in engine time while the script still has timed actions;
@@ -48,6 +51,7 @@ class HeadlessEvents final : public EventPump {
   std::function<bool()> deadlocked_;
   uint32_t pumps_ = 0;
   ScriptPlayer* script_ = nullptr;
+  Sockets* sockets_ = nullptr;
   bool deadlockReported_ = false;
   std::mutex mutex_;
   std::deque<Event> queue_;

@@ -12,6 +12,7 @@
 #include "platform/posix/process.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/registry_file.h"
+#include "platform/posix/sockets.h"
 #include "platform/posix/thread_sync.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/midi.h"
@@ -66,7 +67,7 @@ class SdlBackend final : public Backend {
         window_(codec_, rememberedWindowOptions(
                             SdlWindowOptions{options.scale, options.fit, false, options.fullScreen, options.renderer},
                             options.scale > 0 || options.fit, options.linearFilter, config_)),
-        pump_(window_, clock_, latch_, lock_),
+        pump_(window_, clock_, latch_, lock_, sockets_),
         input_(window_, latch_),
         sdlDialogs_(window_, pump_, codec_, files_),
         dialogs_(sdlDialogs_, codec_),
@@ -74,7 +75,7 @@ class SdlBackend final : public Backend {
         audio_(makeSdlAudio(options.mute, clock_, sync_)),
         midi_(makeSdlMidi(*audio_, options.soundFont, options.midiGain)),
         platform_{clock_, sync_, pump_, window_, dialogs_, config_, files_, codec_, process_, lock_, input_, fonts_,
-                  *audio_, *midi_} {
+                  *audio_, *midi_, sockets_} {
     // A waiting main thread wakes to show what a drawing thread changed,
     // and when an engine thread ends (a fade or an effect a wait is for).
     window_.onFrameChanged([this] { pump_.wake(); });
@@ -101,6 +102,7 @@ class SdlBackend final : public Backend {
   RegistryFile config_;
   PosixProcess process_;
   FileInstanceLock lock_;
+  PosixSockets sockets_;
   SdlWindow window_;
   KeyLatch latch_;
   SdlEventPump pump_;

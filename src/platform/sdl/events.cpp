@@ -26,8 +26,8 @@ uint32_t raiseAttention(uint32_t interval, void*) {
 
 }  // namespace
 
-SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock)
-    : window_(window), clock_(clock), latch_(latch), lock_(lock) {
+SdlEventPump::SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock, Sockets& sockets)
+    : window_(window), clock_(clock), latch_(latch), lock_(lock), sockets_(sockets) {
   uint32_t type = SDL_RegisterEvents(1);
   wakeEventType_ = type == static_cast<uint32_t>(-1) ? static_cast<uint32_t>(SDL_USEREVENT) : type;
   tick_ = SDL_AddTimer(1, &raiseAttention, nullptr);
@@ -145,6 +145,7 @@ void SdlEventPump::lookAfter(const SDL_Event* first) {
     for (const Event& event : notifications_) queue_.push_back(event);
     notifications_.clear();
   }
+  if (sockets_.active()) sockets_.collect([this](const Event& event) { queue_.push_back(event); });
   if (takeSignal()) push(EventType::Signal);
   if (quitPosted_.exchange(false, std::memory_order_acq_rel)) push(EventType::Quit);
   const uint32_t now = clock_.ticks();

@@ -17,6 +17,7 @@
 #include "platform/sdl/key_latch.h"
 #include "platform/sdl/look_gate.h"
 #include "platform/sdl/window.h"
+#include "platform/sockets.h"
 
 union SDL_Event;
 
@@ -25,7 +26,7 @@ namespace vantor::platform {
 class SdlEventPump final : public EventPump {
  public:
   // `lock`: later copies ask through it for the window to be shown.
-  SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock);
+  SdlEventPump(SdlWindow& window, Clock& clock, KeyLatch& latch, InstanceLock& lock, Sockets& sockets);
   ~SdlEventPump() override;
   SdlEventPump(const SdlEventPump&) = delete;
   SdlEventPump& operator=(const SdlEventPump&) = delete;
@@ -58,6 +59,7 @@ class SdlEventPump final : public EventPump {
   Clock& clock_;
   KeyLatch& latch_;
   InstanceLock& lock_;
+  Sockets& sockets_;
   LookGate gate_;
   int tick_ = 0;  // the SDL timer raising the attention word, 0 when none
   uint32_t lastRaiseCheck_ = 0;
