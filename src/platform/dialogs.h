@@ -3,6 +3,7 @@
 // UTF-8 (it names files, which may not have a Shift-JIS form).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,27 @@ struct FileDialogAnswer {
   std::string path;  // Shift-JIS, on OK: the chosen file
 };
 
+// The network dialog: create a channel or join one at an address.
+inline constexpr int kNetworkJoin = 1;
+inline constexpr int kNetworkCreate = 2;
+
+struct NetworkDialogRequest {
+  int mode = kNetworkCreate;             // the choice shown at first
+  std::array<uint8_t, 4> local{};        // this machine's address, shown when creating
+  std::array<uint8_t, 4> join{};         // the stored join address, shown when joining
+};
+
+struct NetworkDialogAnswer {
+  bool ok = false;                       // false: cancelled
+  int mode = kNetworkCreate;
+  std::string address;                   // the address field's text (ASCII) on OK
+  // The field's text as last edited while joining; none when it was not edited.
+  std::optional<std::string> joinText;
+};
+
+// "a.b.c.d" of an address, as the network dialog shows it.
+std::string dottedAddress(const std::array<uint8_t, 4>& address);
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -79,6 +101,11 @@ class Dialogs {
   // Runs a file dialog modally. The current directory is the same after it
   // as before. A backend that cannot show it cancels. Main thread only.
   virtual FileDialogAnswer fileDialog(const FileDialogRequest& request) {
+    (void)request;
+    return {};
+  }
+  // Runs the network dialog modally. A backend that cannot show it cancels.
+  virtual NetworkDialogAnswer networkDialog(const NetworkDialogRequest& request) {
     (void)request;
     return {};
   }

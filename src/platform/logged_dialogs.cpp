@@ -56,4 +56,15 @@ FileDialogAnswer LoggedDialogs::fileDialog(const FileDialogRequest& request) {
   return answer;
 }
 
+NetworkDialogAnswer LoggedDialogs::networkDialog(const NetworkDialogRequest& request) {
+  NetworkDialogAnswer answer = inner_.networkDialog(request);
+  if (!answer.ok) {
+    std::fprintf(stderr, "vantor36: [network] cancelled\n");
+  } else {
+    std::fprintf(stderr, "vantor36: [network] %s %s\n", answer.mode == kNetworkJoin ? "join" : "create",
+                 answer.address.c_str());
+  }
+  return answer;
+}
+
 }  // namespace vantor::platform

@@ -21,6 +21,7 @@ class LoggedDialogs final : public Dialogs {
   // Prints the dialog and its outcome on stderr; the backend shows it.
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
   FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
+  NetworkDialogAnswer networkDialog(const NetworkDialogRequest& request) override;
   const std::vector<BoxRecord>& records() const { return records_; }
 
  private:

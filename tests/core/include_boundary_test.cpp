@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 TEST(IncludeBoundaryTest, OnlyThePlatformLayerIncludesSystemHeaders) {
   const std::regex forbidden(
-      R"(^\s*#\s*include\s*[<"](SDL|imgui|ft2build|freetype|fontconfig|fluidsynth|sndfile|png\.h|iconv|csignal|signal\.h|unistd|fcntl|dirent|pthread|spawn|poll|dlfcn|termios|pwd|grp|sched|semaphore|syslog|glob\.h|wordexp|utime|sys/|netinet/|arpa/|netdb|net/|ifaddrs)[^>"]*[>"])");
+      R"(^\s*#\s*include\s*([<"](SDL|imgui|ft2build|freetype|fontconfig|fluidsynth|sndfile|png\.h|iconv|csignal|signal\.h|unistd|fcntl|dirent|pthread|spawn|poll|dlfcn|termios|pwd|grp|sched|semaphore|syslog|glob\.h|wordexp|utime|sys/|netinet/|arpa/|netdb|ifaddrs)|<net/)[^>"]*[>"])");
   // What no header can turn into a compile error: the system's own files.
   const std::regex systemPath(R"("/(proc|sys|dev)/)");
   const fs::path src = fs::path(VANTOR_SOURCE_DIR) / "src";

@@ -60,4 +60,20 @@ FileDialogAnswer HeadlessDialogs::fileDialog(const FileDialogRequest&) {
   return {true, *sjis};
 }
 
+NetworkDialogAnswer HeadlessDialogs::networkDialog(const NetworkDialogRequest& request) {
+  const InputReply reply = script_.answerInput(InputKind::Network);
+  if (reply.outcome != InputReply::Answered || reply.action == nullptr) return {};
+  NetworkDialogAnswer answer;
+  answer.ok = true;
+  if (reply.action->create) {
+    answer.mode = kNetworkCreate;
+    answer.address = dottedAddress(request.local);
+  } else {
+    answer.mode = kNetworkJoin;
+    answer.address = dottedAddress(reply.action->address);
+    answer.joinText = answer.address;
+  }
+  return answer;
+}
+
 }  // namespace vantor::platform

@@ -35,6 +35,9 @@ class HeadlessDialogs final : public Dialogs {
   // edit (characters with no Shift-JIS form are dropped, with a note on
   // stderr); `cancel` and the other cases as above.
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
+  // `network create` creates (the field shows this machine's address);
+  // `network join A.B.C.D` joins A.B.C.D, typed into the field.
+  NetworkDialogAnswer networkDialog(const NetworkDialogRequest& request) override;
 
   // `file PATH` answers a file dialog with PATH (UTF-8, as it is given; a
   // path with no Shift-JIS form cancels it, with a note on stderr);
