@@ -12,10 +12,6 @@
 
 namespace vantor::net {
 
-// The field's text read as "%d.%d.%d.%d": parts that are missing are 0,
-// each part is cut to a byte.
-std::array<uint8_t, 4> parseJoinAddress(const std::string& text);
-
 class NetworkDialog {
  public:
   explicit NetworkDialog(platform::Dialogs& dialogs) : dialogs_(dialogs) {}

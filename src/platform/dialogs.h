@@ -70,12 +70,16 @@ struct NetworkDialogAnswer {
   bool ok = false;                       // false: cancelled
   int mode = kNetworkCreate;
   std::string address;                   // the address field's text (ASCII) on OK
-  // The field's text as last edited while joining; none when it was not edited.
-  std::optional<std::string> joinText;
+  // The stored join address as the field's edits while joining left it
+  // (also when cancelled); none when it was not edited.
+  std::optional<std::array<uint8_t, 4>> join;
 };
 
 // "a.b.c.d" of an address, as the network dialog shows it.
 std::string dottedAddress(const std::array<uint8_t, 4>& address);
+// The network dialog's field read as "%d.%d.%d.%d": parts that are missing
+// are 0, each part is cut to a byte.
+std::array<uint8_t, 4> parseJoinAddress(const std::string& text);
 
 class Dialogs {
  public:

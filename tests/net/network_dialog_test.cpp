@@ -7,24 +7,6 @@
 namespace vantor::net {
 namespace {
 
-struct AddressCase {
-  const char* text;
-  std::array<uint8_t, 4> address;
-};
-
-TEST(NetworkDialogTest, JoinAddressIsReadAsFourNumbersCutToBytes) {
-  const AddressCase cases[] = {
-      {"192.168.1.20", {192, 168, 1, 20}},
-      {"10.0", {10, 0, 0, 0}},
-      {"", {0, 0, 0, 0}},
-      {"300.1.2.3", {44, 1, 2, 3}},
-      {"1.2.x.4", {1, 2, 0, 0}},
-      {" 7. 8.9.10", {7, 8, 9, 10}},
-      {"-1.2.3.4", {255, 2, 3, 4}},
-  };
-  for (const AddressCase& c : cases) EXPECT_EQ(parseJoinAddress(c.text), c.address) << c.text;
-}
-
 class AnsweringDialogs final : public platform::Dialogs {
  public:
   platform::BoxAnswer messageBox(const std::string&, const std::optional<std::string>&,
@@ -46,7 +28,7 @@ TEST(NetworkDialogTest, KeepsTheChoiceAndTheJoinAddressBetweenUses) {
   dialogs.answer.ok = true;
   dialogs.answer.mode = platform::kNetworkJoin;
   dialogs.answer.address = "192.168.0.7";
-  dialogs.answer.joinText = "192.168.0.7";
+  dialogs.answer.join = std::array<uint8_t, 4>{192, 168, 0, 7};
   auto choice = dialog.ask({172, 16, 0, 1});
   ASSERT_TRUE(choice);
   EXPECT_EQ(choice->mode, platform::kNetworkJoin);
@@ -57,7 +39,7 @@ TEST(NetworkDialogTest, KeepsTheChoiceAndTheJoinAddressBetweenUses) {
 
   // Cancelled: no choice, but what was typed while joining is kept.
   dialogs.answer = {};
-  dialogs.answer.joinText = "1.2.3.4";
+  dialogs.answer.join = std::array<uint8_t, 4>{1, 2, 3, 4};
   EXPECT_FALSE(dialog.ask({172, 16, 0, 1}));
   EXPECT_EQ(dialogs.requests[1].mode, platform::kNetworkJoin);
   EXPECT_EQ(dialog.joinAddress(), (std::array<uint8_t, 4>{1, 2, 3, 4}));

@@ -152,5 +152,42 @@ TEST_F(HeadlessInputDialogTest, ScriptAnswersFileDialogs) {
   EXPECT_FALSE(dialogs.fileDialog(request).ok) << "a text action cancels a file dialog";
 }
 
+struct AddressCase {
+  const char* text;
+  std::array<uint8_t, 4> address;
+};
+
+TEST(NetworkAddressTest, JoinAddressIsReadAsFourNumbersCutToBytes) {
+  const AddressCase cases[] = {
+      {"192.168.1.20", {192, 168, 1, 20}},
+      {"10.0", {10, 0, 0, 0}},
+      {"", {0, 0, 0, 0}},
+      {"300.1.2.3", {44, 1, 2, 3}},
+      {"1.2.x.4", {1, 2, 0, 0}},
+      {" 7. 8.9.10", {7, 8, 9, 10}},
+      {"-1.2.3.4", {255, 2, 3, 4}},
+  };
+  for (const AddressCase& c : cases) EXPECT_EQ(parseJoinAddress(c.text), c.address) << c.text;
+}
+
+TEST_F(HeadlessInputDialogTest, ScriptAnswersTheNetworkDialog) {
+  auto backend = make("network create\nnetwork join 192.168.5.6\ncancel\n");
+  Dialogs& dialogs = backend->platform().dialogs;
+  NetworkDialogRequest request;
+  request.local = {10, 0, 0, 3};
+  request.join = {1, 2, 3, 4};
+  NetworkDialogAnswer create = dialogs.networkDialog(request);
+  EXPECT_TRUE(create.ok);
+  EXPECT_EQ(create.mode, kNetworkCreate);
+  EXPECT_EQ(create.address, "10.0.0.3");
+  EXPECT_FALSE(create.join);
+  NetworkDialogAnswer join = dialogs.networkDialog(request);
+  EXPECT_TRUE(join.ok);
+  EXPECT_EQ(join.mode, kNetworkJoin);
+  EXPECT_EQ(join.address, "192.168.5.6");
+  EXPECT_EQ(join.join, (std::array<uint8_t, 4>{192, 168, 5, 6}));
+  EXPECT_FALSE(dialogs.networkDialog(request).ok);
+}
+
 }  // namespace
 }  // namespace vantor::platform

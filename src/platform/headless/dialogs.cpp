@@ -71,7 +71,7 @@ NetworkDialogAnswer HeadlessDialogs::networkDialog(const NetworkDialogRequest& r
   } else {
     answer.mode = kNetworkJoin;
     answer.address = dottedAddress(reply.action->address);
-    answer.joinText = answer.address;
+    answer.join = reply.action->address;
   }
   return answer;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,11 +43,15 @@ class SdlDialogs final : public Dialogs {
   // (file_dialog.cpp): the folder with its sub-folders and the files that
   // match the filter, the filter, and a name field.
   FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
+  // The network dialog as an ImGui modal (network_dialog.cpp): create or
+  // join, and the address field, editable only when joining.
+  NetworkDialogAnswer networkDialog(const NetworkDialogRequest& request) override;
 
-  // The state of an open input dialog (input_dialogs.cpp) and file
-  // dialog (file_dialog.cpp).
+  // The state of an open input dialog (input_dialogs.cpp), file dialog
+  // (file_dialog.cpp) and network dialog (network_dialog.cpp).
   struct Entry;
   struct Browsing;
+  struct NetworkEntry;
 
   static constexpr float kFontSize = 16.0f;
   static constexpr int kAtlasWidth = 1024;
@@ -75,13 +80,31 @@ class SdlDialogs final : public Dialogs {
   // and type.
   void useScale(float scale);
 
-  // Draws one frame of the input dialog; sets `entry.done` when it ended.
-  void drawInputFrame(SDL_Renderer* renderer, Entry& entry);
+  // What every modal dialog's loop keeps: whether it ended, the input
+  // method's composition, and the Up and Down keys seen since the last frame.
+  struct ModalState {
+    bool done = false;
+    std::string composition;
+    int pendingStep = 0;
+    bool enter = false;  // Enter pressed outside a composition since the last frame
+  };
+  // Runs a modal dialog over the game image until `state.done`: `frame`
+  // draws one frame. Escape (outside a composition), closing the window or
+  // a signal ends it.
+  void runInputModal(ModalState& state, const std::function<void()>& frame);
+  // One frame: the game image, dimmed when `dim`, and `contents` over it.
+  void drawOverGame(bool dim, const std::function<void()>& contents);
+  // Opens popup `id` if needed and places it in the middle of the window.
+  static void beginCentredModal(const std::string& id);
+
+  // Draws one frame of the input dialog; sets `entry.modal.done` when it ended.
+  void drawInputFrame(Entry& entry);
   void drawNumberContents(Entry& entry);
   void drawTextContents(Entry& entry);
   void drawInplaceContents(Entry& entry);
   void finishText(Entry& entry);
   void drawFileFrame(SDL_Renderer* renderer, Browsing& browsing);
+  void drawNetworkContents(NetworkEntry& entry);
 
   SdlWindow& window_;
   SdlEventPump& pump_;
@@ -93,6 +116,7 @@ class SdlDialogs final : public Dialogs {
   float scale_ = 1.0f;
   int focus_ = 0;  // the box's button with the keyboard focus
   bool contextFailed_ = false;
+  int networkFieldSerial_ = 0;
 };
 
 }  // namespace vantor::platform

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/number_entry.h"
+#include "platform/sdl/dialog_style.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/signals.h"
 #include "platform/text_entry.h"
@@ -21,12 +23,6 @@ namespace vantor::platform {
 namespace {
 
 constexpr const char* kInputId = "###vantor-input";
-constexpr int kModalWaitMs = 16;       // a frame while ImGui follows input
-constexpr int kIdleWaitMs = 200;       // else until an event, signals seen (the caret blinks at this pace)
-constexpr int kFramesAfterInput = 3;
-constexpr float kButtonWidth = 88.0f;
-constexpr float kFieldWidth = 260.0f;
-constexpr uint8_t kDimAlpha = 112;
 constexpr size_t kNumberBufferSize = 8;
 
 // Labels of the dialogs, UTF-8 for ImGui.
@@ -38,7 +34,6 @@ constexpr const char* kCharsLabel = "\xE6\x96\x87\xE5\xAD\x97";    // 文字
 constexpr const char* kFullWidthNote =
     "\xE8\xA8\xBB\xEF\xBC\x89\xE5\x8D\x8A\xE8\xA7\x92\xE6\x96\x87\xE5\xAD\x97\xE4\xBD\xBF\xE7\x94\xA8\xE4\xB8\x8D\xE5\x8F\xAF";
 constexpr const char* kTextTitle = "\xE6\x96\x87\xE5\xAD\x97\xE5\x85\xA5\xE5\x8A\x9B";  // 文字入力
-constexpr const char* kCancelLabel = "\xEF\xBD\xB7\xEF\xBD\xAC\xEF\xBE\x9D\xEF\xBD\xBE\xEF\xBE\x99";  // ｷｬﾝｾﾙ
 // （この文字は使えません）: a typed character has no Shift-JIS form
 constexpr const char* kRefusedNote =
     "\xEF\xBC\x88\xE3\x81\x93\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE3\x81\xAF\xE4\xBD\xBF\xE3\x81\x88\xE3\x81\xBE"
@@ -69,13 +64,11 @@ struct SdlDialogs::Entry {
   std::string prompt;                      // UTF-8
   std::vector<char> text;                  // UTF-8 edit buffer
   std::array<char, kNumberBufferSize> number{};
-  std::string composition;                 // the input method's text being composed
   bool refused = false;                    // a character was refused since the dialog opened
   bool invalidNumber = false;
-  int pendingStep = 0;                     // Up and Down keys seen since the last frame
   int fieldGeneration = 0;                 // the number field's identity, new after each step
   bool focus = true;
-  bool done = false;
+  ModalState modal;
   InputDialogAnswer answer;
 };
 
@@ -120,6 +113,11 @@ InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
   std::copy_n(initial.begin(), std::min(initial.size(), entry.text.size() - 1), entry.text.begin());
   std::snprintf(entry.number.data(), entry.number.size(), "%u", request.initial);
 
+  runInputModal(entry.modal, [&] { drawInputFrame(entry); });
+  return entry.answer;
+}
+
+void SdlDialogs::runInputModal(ModalState& state, const std::function<void()>& frame) {
   SDL_Window* window = window_.sdlWindow();
   SDL_Renderer* renderer = window_.renderer();
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
@@ -130,76 +128,88 @@ InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_StartTextInput();
   int settle = kFramesAfterInput;
-  while (!entry.done) {
-    drawInputFrame(renderer, entry);
-    if (entry.done) break;
+  while (!state.done) {
+    frame();
+    if (state.done) break;
     SDL_Event event;
     bool got = SDL_WaitEventTimeout(&event, settle > 0 ? kModalWaitMs : kIdleWaitMs) != 0;
     settle = got ? kFramesAfterInput : std::max(settle - 1, 0);
-    while (got && !entry.done) {
+    while (got && !state.done) {
       ImGui_ImplSDL2_ProcessEvent(&event);
       switch (event.type) {
-        case SDL_QUIT: entry.done = true; break;
+        case SDL_QUIT: state.done = true; break;
         case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) entry.done = true;
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.done = true;
           else pump_.accept(event);
           break;
-        case SDL_TEXTEDITING: entry.composition = event.edit.text; break;
-        case SDL_TEXTINPUT: entry.composition.clear(); break;
+        case SDL_TEXTEDITING: state.composition = event.edit.text; break;
+        case SDL_TEXTINPUT: state.composition.clear(); break;
         case SDL_KEYDOWN:
           // Escape cancels; Enter is OK unless the input method is composing.
-          if (event.key.keysym.sym == SDLK_ESCAPE && entry.composition.empty()) entry.done = true;
+          if (event.key.keysym.sym == SDLK_ESCAPE && state.composition.empty()) state.done = true;
+          if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+              state.composition.empty()) {
+            state.enter = true;
+          }
           // The arrow keys step the number field (taken here: a press and its
           // release can come within one frame).
-          if (event.key.keysym.sym == SDLK_UP) ++entry.pendingStep;
-          if (event.key.keysym.sym == SDLK_DOWN) --entry.pendingStep;
+          if (event.key.keysym.sym == SDLK_UP) ++state.pendingStep;
+          if (event.key.keysym.sym == SDLK_DOWN) --state.pendingStep;
           break;
         default: break;
       }
-      if (!entry.done) got = SDL_PollEvent(&event) != 0;
+      if (!state.done) got = SDL_PollEvent(&event) != 0;
     }
-    if (!entry.done && signalPending()) entry.done = true;
+    if (!state.done && signalPending()) state.done = true;
   }
   SDL_StopTextInput();
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   window_.markExposed();
-  return entry.answer;
 }
 
-void SdlDialogs::drawInputFrame(SDL_Renderer* renderer, Entry& entry) {
+void SdlDialogs::drawOverGame(bool dim, const std::function<void()>& contents) {
+  SDL_Renderer* renderer = window_.renderer();
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  ImGuiIO& io = ImGui::GetIO();
-  const InputDialogRequest& request = *entry.request;
-  if (request.kind == InputDialogKind::Inplace) {
-    drawInplaceContents(entry);
-  } else {
-    if (!ImGui::IsPopupOpen(kInputId)) ImGui::OpenPopup(kInputId);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    // The number dialog carries the caption it was given; the text dialog is
-    // titled 文字入力 and shows its prompt inside.
-    const std::string title = request.kind == InputDialogKind::Number ? entry.caption : std::string(kTextTitle);
-    const std::string id = title + kInputId;
-    if (ImGui::BeginPopupModal(id.c_str(), nullptr,
-                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
-      if (request.kind == InputDialogKind::Number) drawNumberContents(entry);
-      else drawTextContents(entry);
-      ImGui::EndPopup();
-    }
-  }
+  contents();
   ImGui::Render();
   window_.drawImage();
-  if (request.kind != InputDialogKind::Inplace) {
+  if (dim) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);
     SDL_RenderFillRect(renderer, nullptr);
   }
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   SDL_RenderPresent(renderer);
+}
+
+void SdlDialogs::beginCentredModal(const std::string& id) {
+  if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                          ImVec2(0.5f, 0.5f));
+}
+
+void SdlDialogs::drawInputFrame(Entry& entry) {
+  const InputDialogRequest& request = *entry.request;
+  drawOverGame(request.kind != InputDialogKind::Inplace, [&] {
+    if (request.kind == InputDialogKind::Inplace) {
+      drawInplaceContents(entry);
+      return;
+    }
+    // The number dialog carries the caption it was given; the text dialog is
+    // titled 文字入力 and shows its prompt inside.
+    const std::string title = request.kind == InputDialogKind::Number ? entry.caption : std::string(kTextTitle);
+    const std::string id = title + kInputId;
+    beginCentredModal(id);
+    if (ImGui::BeginPopupModal(id.c_str(), nullptr, kModalFlags)) {
+      if (request.kind == InputDialogKind::Number) drawNumberContents(entry);
+      else drawTextContents(entry);
+      ImGui::EndPopup();
+    }
+  });
 }
 
 void SdlDialogs::drawNumberContents(Entry& entry) {
@@ -215,8 +225,8 @@ void SdlDialogs::drawNumberContents(Entry& entry) {
     ++entry.fieldGeneration;
     entry.focus = true;
   };
-  for (; entry.pendingStep > 0; --entry.pendingStep) step(1);
-  for (; entry.pendingStep < 0; ++entry.pendingStep) step(-1);
+  for (; entry.modal.pendingStep > 0; --entry.modal.pendingStep) step(1);
+  for (; entry.modal.pendingStep < 0; ++entry.modal.pendingStep) step(-1);
   if (entry.focus) {
     ImGui::SetKeyboardFocusHere();
     entry.focus = false;
@@ -236,12 +246,12 @@ void SdlDialogs::drawNumberContents(Entry& entry) {
   ImGui::Spacing();
   const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth * scale_, 0.0f)) || enter;
   ImGui::SameLine();
-  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth * scale_, 0.0f))) entry.done = true;
+  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth * scale_, 0.0f))) entry.modal.done = true;
   if (ok) {
     if (auto value = parseNumberEntry(entry.number.data(), range)) {
       entry.answer.ok = true;
       entry.answer.value = *value;
-      entry.done = true;
+      entry.modal.done = true;
     } else {
       entry.invalidNumber = true;  // the dialog stays open
     }
@@ -266,14 +276,14 @@ void SdlDialogs::drawTextContents(Entry& entry) {
   SDL_Rect rect{static_cast<int>(field.x), static_cast<int>(field.y), static_cast<int>(fieldEnd.x - field.x),
                 static_cast<int>(fieldEnd.y - field.y)};
   SDL_SetTextInputRect(&rect);
-  if (!entry.composition.empty()) ImGui::TextColored(ImVec4(0.0f, 0.0f, 0.6f, 1.0f), "%s", entry.composition.c_str());
+  if (!entry.modal.composition.empty()) ImGui::TextColored(ImVec4(0.0f, 0.0f, 0.6f, 1.0f), "%s", entry.modal.composition.c_str());
   ImGui::Text("%s %d %s", kMaximumLabel, request.maxChars, kCharsLabel);
   ImGui::TextUnformatted(kFullWidthNote);
   if (entry.refused) ImGui::TextColored(ImVec4(0.7f, 0.0f, 0.0f, 1.0f), "%s", kRefusedNote);
   ImGui::Spacing();
-  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth * scale_, 0.0f)) || (enter && entry.composition.empty());
+  const bool ok = ImGui::Button("OK", ImVec2(kButtonWidth * scale_, 0.0f)) || (enter && entry.modal.composition.empty());
   ImGui::SameLine();
-  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth * scale_, 0.0f))) entry.done = true;
+  if (ImGui::Button(kCancelLabel, ImVec2(kButtonWidth * scale_, 0.0f))) entry.modal.done = true;
   if (ok) finishText(entry);
 }
 
@@ -300,17 +310,17 @@ void SdlDialogs::drawInplaceContents(Entry& entry) {
                                         filterCharacter, &entry);
     SDL_Rect rect{topLeft.x, topLeft.y, static_cast<int>(width), static_cast<int>(height)};
     SDL_SetTextInputRect(&rect);
-    if (enter && entry.composition.empty()) finishText(entry);
+    if (enter && entry.modal.composition.empty()) finishText(entry);
   }
   ImGui::End();
   ImGui::PopStyleVar();
   // The composition and the refusal note just below the box.
-  if (!entry.composition.empty() || entry.refused) {
+  if (!entry.modal.composition.empty() || entry.refused) {
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y) + height + 6.0f));
     ImGui::Begin("##vantor-inplace-note", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
-    if (!entry.composition.empty()) ImGui::TextUnformatted(entry.composition.c_str());
+    if (!entry.modal.composition.empty()) ImGui::TextUnformatted(entry.modal.composition.c_str());
     if (entry.refused) ImGui::TextUnformatted(kRefusedNote);
     ImGui::End();
   }
@@ -322,7 +332,7 @@ void SdlDialogs::finishText(Entry& entry) {
   EnteredText entered = enteredTextToShiftJis(codec_, typed);
   entry.answer.ok = true;
   entry.answer.text = std::string(cutShiftJis(entered.sjis, static_cast<size_t>(std::max(entry.request->maxChars, 0)) * 2));
-  entry.done = true;
+  entry.modal.done = true;
 }
 
 }  // namespace vantor::platform
