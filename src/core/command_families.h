@@ -19,6 +19,7 @@
 #include "graphics/commands_sprite.h"
 #include "input/commands_input.h"
 #include "input/commands_menu.h"
+#include "net/commands_net.h"
 #include "saves/commands_save.h"
 #include "script/dispatcher.h"
 #include "sound/commands_sound.h"
@@ -43,6 +44,7 @@ struct CommandFamilies {
   input::MenuContext menu;
   sound::SoundContext sound;
   saves::SaveContext saves;
+  net::NetContext net;
 
   void install(script::Dispatcher& dispatcher) {
     dispatcher.install(flowRows(), flow);
@@ -61,17 +63,18 @@ struct CommandFamilies {
     dispatcher.install(input::menuRows(), menu);
     dispatcher.install(sound::soundRows(), sound);
     dispatcher.install(saves::saveRows(), saves);
+    dispatcher.install(net::netRows(), net);
   }
 };
 
 // The rows of every family, in the order `install` takes them.
-inline std::array<std::span<const script::CommandForm>, 16> familyRows() {
+inline std::array<std::span<const script::CommandForm>, 17> familyRows() {
   return {flowRows().rows,          callStackRows().rows,          stringRows().rows,
           arrayRows().rows,         systemRows().rows,             graphics::drawRows().rows,
           graphics::areaRows().rows, graphics::paletteRows().rows, graphics::pictureRows().rows,
           graphics::screenRows().rows, graphics::spriteRows().rows, text::textRows().rows,
           input::inputRows().rows,  input::menuRows().rows,       sound::soundRows().rows,
-          saves::saveRows().rows};
+          saves::saveRows().rows, net::netRows().rows};
 }
 
 }  // namespace vantor::core

@@ -66,10 +66,11 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
           .sound = {reader_, sound_},
           .saves = {reader_, callStack_, saves_, openFiles_, selectionWindow_, messageWindow_, pictures_, screens_,
                     dataSet_, pictureSet_, midiSet_, waveSet_, platform.files, platform.dialogs},
+          .net = {reader_, network_},
       }) {
   families_->install(dispatcher_);
   dispatcher_.setMissing(&ScenarioDecoder::notBuilt, this);
-  if (auto address = configuration_.readNetworkAddress()) networkAddress_ = *address;
+  if (auto address = configuration_.readNetworkAddress()) network_.dialog().setJoinAddress(*address);
   selectionWindow_.setAllSlots({450, 100, 599, 199, true});
   setInputDialogs(&hostDialogs_);
   saves_.setSaveDirectory(settings_.saveDirectory);
@@ -79,7 +80,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
 }
 
 ScenarioDecoder::~ScenarioDecoder() {
-  configuration_.writeNetworkAddress(networkAddress_);
+  configuration_.writeNetworkAddress(network_.dialog().joinAddress());
   openFiles_.closeAll();
   saves_.closeAll();
   sound_.shutDown();

@@ -21,6 +21,7 @@
 #include "host/run_control.h"
 #include "input/input_state.h"
 #include "input/selection_menu.h"
+#include "net/network.h"
 #include "platform/platform.h"
 #include "saves/external_files.h"
 #include "script/call_stack.h"
@@ -140,7 +141,8 @@ class ScenarioDecoder final {
   archive::CachedArchiveSet waveSet_;
   archive::ArchiveSet midiSet_;
   sound::SoundSystem sound_{platform_, waveSet_, midiSet_};
-  std::array<uint8_t, 4> networkAddress_{};
+  // The network client and relay server; the stored join address lives in its dialog.
+  net::Network network_{platform_.sockets, platform_.dialogs};
   archive::VolumeNameTable saveNames_;
   // The save slots and the data files the game writes, and its open files.
   archive::SaveStore saves_{platform_.files};

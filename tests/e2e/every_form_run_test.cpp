@@ -68,6 +68,7 @@ const std::map<std::string, std::string> kScripts = {
     {"MJ", "cancel\n"},
     {"NI", "cancel\n"},
     {"LX_71", "cancel\n"},
+    {"KI", "cancel\n"},
 };
 
 std::string statementFor(const script::CommandForm& form, std::string_view signature, const std::string& key) {
@@ -118,7 +119,9 @@ const std::map<std::string, std::string> kNotLandingOnO = {
 
 std::string keyOf(const script::CommandForm& form) {
   std::string key(1, form.letter);
-  if (form.sub >= 0) key += std::isalnum(form.sub) ? std::string(1, static_cast<char>(form.sub)) : std::to_string(form.sub);
+  // A sub-command byte that is no letter or digit by its number, marked so
+  // that it never reads as one that is ('K' 0 and 'K' '0').
+  if (form.sub >= 0) key += std::isalnum(form.sub) ? std::string(1, static_cast<char>(form.sub)) : "x" + std::to_string(form.sub);
   if (form.selector >= 0) key += "_" + std::to_string(form.selector);
   return key;
 }

@@ -129,8 +129,9 @@ TEST(Assembler, EveryTableFormWithASubCommandHasBothSpellings) {
       byByte += ", " + operands;
     }
     const Bytes b = body("page 1\n" + byByte + "\n");
-    // Only a visible character can stand right after the letter.
-    const bool visible = form.sub > 0x20 && form.sub < 0x7F;
+    // Only a visible character can stand right after the letter, and not
+    // ':' (it ends a label there) or ';' (it starts a comment).
+    const bool visible = form.sub > 0x20 && form.sub < 0x7F && form.sub != ':' && form.sub != ';';
     const Bytes a = visible ? body("page 1\n" + byCharacter + "\n") : b;
     EXPECT_EQ(a, b) << byCharacter;
     ASSERT_GE(a.size(), 2u);
