@@ -130,6 +130,13 @@ void NetServer::accept() {
 void NetServer::sendTo(uint32_t slot, const std::shared_ptr<const Bytes>& message) {
   Slot& target = slots_[slot];
   if (!target.taken() || target.closing) return;
+  if (target.connection.queuedBytes + message->size() > kMaxQueuedPerPlayer) {
+    // It reads nothing: what waits for it goes now, the slot at its close event.
+    dropPlayer(slot);
+    target.connection.sendQueue.clear();
+    target.connection.queuedBytes = 0;
+    return;
+  }
   target.connection.queuedBytes += message->size();
   target.connection.sendQueue.push_back(message);
   size_t completed = 0;

@@ -49,6 +49,8 @@ class NetServer final : public platform::SocketListener {
   void read(uint32_t slot);
   // The connection ended (or must end now): the slot is freed, the others are told.
   void closed(uint32_t slot);
+  // Queues a message for a player; one that would have more than
+  // kMaxQueuedPerPlayer waiting is dropped instead.
   void sendTo(uint32_t slot, const std::shared_ptr<const Bytes>& message);
   void sendTo(uint32_t slot, const Bytes& payload) { sendTo(slot, framed(payload)); }
   void tellOthers(uint32_t slot, bool present);

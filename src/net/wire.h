@@ -20,6 +20,9 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr uint16_t kHeaderLength = 7;
 // The largest payload a peer may announce; a longer one ends that connection.
 inline constexpr uint32_t kMaxPayload = 1024 * 1024;
+// The most a relay keeps waiting for one player: a player that reads
+// nothing while the others send loses its connection instead.
+inline constexpr size_t kMaxQueuedPerPlayer = 4 * kMaxPayload;
 // The first message number of the sockets; a server slot k uses kSocketMessage + k.
 inline constexpr uint32_t kSocketMessage = 1025;
 

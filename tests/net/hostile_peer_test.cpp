@@ -2,6 +2,7 @@
 // else, while two honest players keep exchanging blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "tests/net/net_loop.h"
@@ -120,6 +121,32 @@ TEST_F(HostilePeerTest, AbruptResetsFreeTheirSlotAndTellTheOthers) {
     ASSERT_TRUE(loop.pumpUntil([&] { return !joiner.present(3) && creator.server().playersConnected() == 2; }));
     ASSERT_TRUE(exchange());
   }
+}
+
+TEST_F(HostilePeerTest, APlayerThatReadsNothingIsDroppedBeforeItsQueueOutgrowsTheCap) {
+  RawPeer deaf;
+  const int small = 4096;
+  deaf.shrinkReceiveBuffer(small);
+  join(deaf);
+  ASSERT_TRUE(loop.pumpUntil([&] { return joiner.present(3); }));
+  // Large blocks from the creator's player: the joiner takes each one, the
+  // deaf peer none.
+  const Bytes block(kMaxPayload / 2, 0x5A);
+  size_t mostQueued = 0;
+  bool dropped = false;
+  for (int sent = 0; sent < 64 && !dropped; ++sent) {
+    ASSERT_TRUE(creator.client().sendData(block.data(), block.size()));
+    ASSERT_TRUE(loop.pumpUntil([&] {
+      mostQueued = std::max(mostQueued, creator.server().queuedBytes());
+      return joiner.hasData();
+    }, 5000));
+    EXPECT_EQ(joiner.takeData()->size(), block.size());
+    dropped = !joiner.present(3);
+  }
+  ASSERT_TRUE(loop.pumpUntil([&] { return !joiner.present(3) && creator.server().playersConnected() == 2; }));
+  EXPECT_LE(mostQueued, 2 * kMaxQueuedPerPlayer) << "the deaf peer's queue and the joiner's";
+  EXPECT_TRUE(deaf.endedWithin(3000));
+  ASSERT_TRUE(exchange());
 }
 
 struct BadServer {

@@ -94,12 +94,18 @@ class RawPeer {
   }
 
   bool connect(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ < 0) fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in in{};
     in.sin_family = AF_INET;
     in.sin_port = htons(port);
     in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return ::connect(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0;
+  }
+  // Before connecting: a small receive window, so that little of what is
+  // sent to a peer that reads nothing waits in the system.
+  void shrinkReceiveBuffer(int bytes) {
+    if (fd_ < 0) fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   }
   bool write(const Bytes& bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
