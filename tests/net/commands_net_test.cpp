@@ -34,6 +34,16 @@ struct NetCommands {
     return done();
   }
 
+  // The engine steps (and pumps) until `done` holds.
+  bool stepUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+      if (!f.step()) return false;
+      f.decoder().hostWindow().pumpOneMessage();
+      loop.pumpOnce();
+    }
+    return done();
+  }
+
   testkit::ScenarioPages pages;
   DecoderFixture f;
   testing::Loop loop;
@@ -55,16 +65,7 @@ TEST(CommandKTest, NumbersPresenceAndBlocksBothWays) {
   c.f.setVar(11, 0x0403);
   c.f.setVar(12, 0x0605);
   c.f.setVar(13, 0x0807);
-  // The engine steps (and pumps) until it knows player 2 is there.
-  auto stepUntil = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 20000 && !done(); ++i) {
-      if (!c.f.step()) return false;
-      c.f.decoder().hostWindow().pumpOneMessage();
-      c.loop.pumpOnce();
-    }
-    return done();
-  };
-  ASSERT_TRUE(stepUntil([&] { return c.f.var(3) == 1; }));
+  ASSERT_TRUE(c.stepUntil([&] { return c.f.var(3) == 1; }));
   ASSERT_TRUE(c.f.step());  // the '{' that no longer jumps
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.f.step());  // KN, KQ, KQ
   EXPECT_EQ(c.f.var(2), 1) << "the engine's own client is player 1";
@@ -76,12 +77,38 @@ TEST(CommandKTest, NumbersPresenceAndBlocksBothWays) {
 
   const Bytes block{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
   ASSERT_TRUE(c.peer.sendData(block.data(), block.size()));
-  ASSERT_TRUE(stepUntil([&] { return c.f.var(6) == 1; }));
+  ASSERT_TRUE(c.stepUntil([&] { return c.f.var(6) == 1; }));
   c.f.run();
   EXPECT_EQ(c.f.var(20), 0x2211);
   EXPECT_EQ(c.f.var(21), 0x4433);
   EXPECT_EQ(c.f.var(22), 0x1234) << "KR stores half of the block's bytes";
   EXPECT_EQ(c.f.var(7), 0) << "the block was taken";
+}
+
+TEST(CommandKTest, KWAndKRStopAtTheEndOfTheVariablePage) {
+  // v65535 and v65536 are the main page's last two variables.
+  NetCommands c("present:\n    KQ v3, 2\n    { v3, present\n    KW v65535[0], 4\n"
+                "wait:\n    KP v6\n    { v6, wait\n    KR v65535[0]\n    KP v7",
+                freePort());
+  script::VariableBank& variables = c.f.reader().variables();
+  std::vector<uint16_t>& page = variables.page(0).values;
+  page[65535] = 0x0201;
+  page[65536] = 0x0403;
+  ASSERT_TRUE(c.stepUntil([&] { return c.f.var(3) == 1; }));
+  ASSERT_TRUE(c.f.step());  // the '{' that no longer jumps
+  ASSERT_TRUE(c.f.step());  // KW
+  ASSERT_TRUE(c.pumpBoth([&] { return c.peer.hasData(); }));
+  EXPECT_EQ(*c.peer.takeData(), (Bytes{1, 2, 3, 4})) << "only the two variables the page has";
+
+  // 16 bytes: KR would store 8 of them, four variables; two fit.
+  const Bytes block{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 9, 9, 9, 9, 9, 9, 9, 9};
+  ASSERT_TRUE(c.peer.sendData(block.data(), block.size()));
+  ASSERT_TRUE(c.stepUntil([&] { return c.f.var(6) == 1; }));
+  c.f.run();
+  EXPECT_EQ(page.size(), script::kMainPageSize);
+  EXPECT_EQ(page[65535], 0x2211);
+  EXPECT_EQ(page[65536], 0x4433);
+  EXPECT_EQ(c.f.var(7), 0) << "the block was taken, though only part of it fitted";
 }
 
 TEST(CommandKTest, KWOfNoChannelAndOtherBytesDoNothing) {
