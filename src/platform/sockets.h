@@ -91,6 +91,12 @@ class Sockets {
   virtual void deliver(const Event& event) = 0;
   // True while some socket is open (the pump need not look otherwise).
   virtual bool active() const = 0;
+  // While the pump blocks elsewhere: from `watch` on, `wake` is called
+  // (from another thread) as soon as a socket has something for `collect`;
+  // `unwatch` returns once that watching has ended. False when there is
+  // nothing to watch or it cannot be done (the pump then looks in slices).
+  virtual bool watch(std::function<void()> /*wake*/) { return false; }
+  virtual void unwatch() {}
 };
 
 // The fields of a socket event message.

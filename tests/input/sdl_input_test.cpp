@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/posix/codec.h"
 #include "platform/posix/instance_lock.h"
@@ -133,6 +141,85 @@ TEST_F(SdlInputTest, PressesBetweenTwoPollsReadAsDownOnce) {
     bool command = false;
     while (pump.poll(event)) command = command || (event.type == EventType::Command && event.code == 40001);
     EXPECT_TRUE(command);
+  }
+  window.destroy();
+}
+
+
+class Arrivals final : public SocketListener {
+ public:
+  void onSocketEvent(uint32_t, SocketId, uint32_t event, int) override { seen |= event; }
+  uint32_t seen = 0;
+};
+
+// A rest in a key wait blocks in slices of 200 ms; bytes arriving from a
+// peer meanwhile end it at once, as a key would, with their message queued.
+TEST_F(SdlInputTest, BytesFromAPeerEndARest) {
+  IconvCodec codec;
+  RealClock clock;
+  SdlWindow window(codec, SdlWindowOptions{1, false, false});
+  ASSERT_TRUE(window.create(WindowParams{}));
+  {
+    KeyLatch latch;
+    FileInstanceLock lock;
+    PosixSockets sockets;
+    SdlEventPump pump(window, clock, latch, lock, sockets);
+    Arrivals listenerEvents, serverEvents;
+    auto pumpUntil = [&](const std::function<bool()>& done, int rounds = 5000) {
+      for (int i = 0; i < rounds && !done(); ++i) {
+        pump.idlePoll();
+        Event event;
+        while (pump.poll(event)) {
+          if (event.type == EventType::Socket) sockets.deliver(event);
+        }
+      }
+      return done();
+    };
+    const SocketId listening = sockets.open();
+    ASSERT_TRUE(sockets.listen(listening, 0, 3));
+    ASSERT_TRUE(sockets.select(listening, &listenerEvents, 1025, kSocketAccept));
+    // The peer: a plain blocking socket of another thread.
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(peer, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(sockets.localPort(listening));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(pumpUntil([&] { return listenerEvents.seen != 0; }));
+    const SocketId server = sockets.accept(listening);
+    ASSERT_NE(server, kNoSocket);
+    ASSERT_TRUE(sockets.select(server, &serverEvents, 1026, kSocketRead));
+    pumpUntil([] { return false; }, 20);
+
+    for (int round = 0; round < 2; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      std::thread sender([peer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(::send(peer, bytes, sizeof bytes, 0), 8);
+      });
+      pump.rest(std::nullopt);
+      const auto took = std::chrono::steady_clock::now() - start;
+      sender.join();
+      Event event;
+      bool read = false;
+      while (pump.poll(event)) {
+        if (event.type == EventType::Socket && event.x == server) read = true;
+        if (event.type == EventType::Socket) sockets.deliver(event);
+      }
+      EXPECT_TRUE(read) << "round " << round;
+      EXPECT_LT(took, std::chrono::milliseconds(190)) << "round " << round << ": the rest waited for its slice";
+      uint8_t sink[64];
+      SocketResult result;
+      while (sockets.receive(server, sink, sizeof sink, false, result) > 0) {
+      }
+      pump.idlePoll();
+      while (pump.poll(event)) {
+        if (event.type == EventType::Socket) sockets.deliver(event);
+      }
+    }
+    ::close(peer);
   }
   window.destroy();
 }

@@ -295,17 +295,7 @@ void PosixSockets::collect(const std::function<void(const Event&)>& post) {
   ids.reserve(entries_.size());
   for (auto& [id, entry] : entries_) {
     if (entry.fd < 0) continue;
-    short events = 0;
-    switch (entry.state) {
-      case State::Listening: events = POLLIN; break;
-      case State::Connecting: events = POLLOUT; break;
-      case State::Connected:
-      case State::Closing:
-        if (!entry.ended) events = POLLIN;
-        if (!entry.out.empty() || entry.writeArmed) events |= POLLOUT;
-        break;
-      default: break;
-    }
+    const short events = pollEvents(entry, false);
     if (events == 0 && entry.state != State::Closing) continue;
     fds.push_back(pollfd{entry.fd, events, 0});
     ids.push_back(id);
@@ -399,6 +389,37 @@ void PosixSockets::collect(const std::function<void(const Event&)>& post) {
       postEvent(post, id, entry, kSocketClose, entry.error);
     }
   }
+}
+
+short PosixSockets::pollEvents(const Entry& entry, bool watching) {
+  switch (entry.state) {
+    case State::Listening: return POLLIN;
+    case State::Connecting: return POLLOUT;
+    case State::Connected:
+    case State::Closing: {
+      // The watcher leaves out what collect acts on without the system: a
+      // full input buffer reads nothing more, an armed Write needs no poll.
+      const bool room = !watching || entry.state == State::Closing || hasRoom(entry);
+      short events = !entry.ended && room ? POLLIN : 0;
+      if (!entry.out.empty() || (!watching && entry.writeArmed)) events |= POLLOUT;
+      return events;
+    }
+    default: return 0;
+  }
+}
+
+bool PosixSockets::hasRoom(const Entry& entry) {
+  // As fill makes room: a used-up buffer starts again, half a used one moves down.
+  return entry.inStart == entry.in.size() || entry.inStart >= kInputBuffer / 2 || entry.in.size() < kInputBuffer;
+}
+
+bool PosixSockets::watch(std::function<void()> wake) {
+  std::vector<pollfd> fds;
+  for (auto& [id, entry] : entries_) {
+    const short events = entry.fd < 0 ? 0 : pollEvents(entry, true);
+    if (events != 0) fds.push_back(pollfd{entry.fd, events, 0});
+  }
+  return watcher_.start(std::move(fds), std::move(wake));
 }
 
 void PosixSockets::deliver(const Event& event) {

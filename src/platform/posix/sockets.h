@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/posix/socket_watcher.h"
 #include "platform/sockets.h"
 
 namespace vantor::platform {
@@ -34,6 +35,8 @@ class PosixSockets final : public Sockets {
   void collect(const std::function<void(const Event&)>& post) override;
   void deliver(const Event& event) override;
   bool active() const override { return !entries_.empty(); }
+  bool watch(std::function<void()> wake) override;
+  void unwatch() override { watcher_.stop(); }
 
   static constexpr size_t kInputBuffer = 64 * 1024;
   static constexpr size_t kOutputBuffer = 64 * 1024;
@@ -68,6 +71,9 @@ class PosixSockets final : public Sockets {
   Entry* find(SocketId socket);
   SocketId add(int fd, State state);
   void fill(Entry& entry);
+  static bool hasRoom(const Entry& entry);
+  // What poll() is asked for: by collect, or (`watching`) by the watcher.
+  static short pollEvents(const Entry& entry, bool watching);
   void flushOut(Entry& entry);
   void finishClose(SocketId id, Entry& entry);
   void postEvent(const std::function<void(const Event&)>& post, SocketId id, Entry& entry, uint32_t bit, int error);
@@ -75,6 +81,7 @@ class PosixSockets final : public Sockets {
 
   std::map<SocketId, Entry> entries_;
   SocketId nextId_ = 1;
+  SocketWatcher watcher_;  // destroyed first: it looks at the entries' descriptors
 };
 
 }  // namespace vantor::platform

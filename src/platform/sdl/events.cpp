@@ -62,13 +62,16 @@ Event SdlEventPump::waitEvent() {
       if (!queue_.empty()) attention().raise();
       return event;
     }
-    waitAndLook(kWaitSliceMs);
+    waitAndLook(kWaitSliceMs, true);
   }
 }
 
-void SdlEventPump::waitAndLook(uint32_t ms) {
+void SdlEventPump::waitAndLook(uint32_t ms, bool watchSockets) {
   SDL_Event first;
+  // A socket that becomes ready ends the wait as an event would.
+  const bool watching = watchSockets && sockets_.active() && sockets_.watch([this] { nudge(); });
   bool got = SDL_WaitEventTimeout(&first, static_cast<int>(ms)) != 0;
+  if (watching) sockets_.unwatch();
   lookAfter(got ? &first : nullptr);
   gate_.lookedAt(clock_.ticks());
   if (!queue_.empty()) attention().raise();
@@ -98,17 +101,33 @@ void SdlEventPump::rest(std::optional<uint32_t> until) {
     if (!queue_.empty()) attention().raise();
     return;
   }
-  waitAndLook(ms);
+  if (sockets_.active()) {
+    // What the sockets have already (bytes a handler left) ends the rest first.
+    collectSockets();
+    if (!queue_.empty()) {
+      attention().raise();
+      return;
+    }
+  }
+  waitAndLook(ms, true);
 }
 
 void SdlEventPump::wake() {
   // The flag covers a wake that comes between a poll and the rest; the
   // event ends a rest already blocking.
   woken_.store(true, std::memory_order_release);
+  nudge();
+}
+
+void SdlEventPump::nudge() {
   SDL_Event wake;
   SDL_zero(wake);
   wake.type = wakeEventType_;
   SDL_PushEvent(&wake);
+}
+
+void SdlEventPump::collectSockets() {
+  sockets_.collect([this](const Event& event) { queue_.push_back(event); });
 }
 
 void SdlEventPump::postQuit() {
@@ -123,10 +142,7 @@ void SdlEventPump::postNotification(const Event& event) {
     std::lock_guard<std::mutex> hold(notificationsMutex_);
     notifications_.push_back(event);
   }
-  SDL_Event wake;
-  SDL_zero(wake);
-  wake.type = wakeEventType_;
-  SDL_PushEvent(&wake);
+  nudge();
 }
 
 void SdlEventPump::look() { lookAfter(nullptr); }
@@ -145,7 +161,7 @@ void SdlEventPump::lookAfter(const SDL_Event* first) {
     for (const Event& event : notifications_) queue_.push_back(event);
     notifications_.clear();
   }
-  if (sockets_.active()) sockets_.collect([this](const Event& event) { queue_.push_back(event); });
+  if (sockets_.active()) collectSockets();
   if (takeSignal()) push(EventType::Signal);
   if (quitPosted_.exchange(false, std::memory_order_acq_rel)) push(EventType::Quit);
   const uint32_t now = clock_.ticks();

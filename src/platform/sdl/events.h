@@ -2,8 +2,8 @@
 // millisecond and keeps what it translated in a queue of its own, so a poll
 // between two commands costs a clock read and a compare. Each look also
 // shows the window's frame when it changed. A rest blocks in SDL until an
-// event, a wake (a posted event) or its moment, in slices long enough to
-// wake the process a few times a second at most.
+// event, a wake (a posted event), a socket becoming ready or its moment,
+// in slices long enough to wake the process a few times a second at most.
 #pragma once
 
 #include <atomic>
@@ -48,8 +48,12 @@ class SdlEventPump final : public EventPump {
  private:
   void look();
   void lookAfter(const SDL_Event* first);
-  // Waits up to `ms` for an event, then looks.
-  void waitAndLook(uint32_t ms);
+  // Waits up to `ms` for an event (or, with `watchSockets`, a socket
+  // becoming ready), then looks.
+  void waitAndLook(uint32_t ms, bool watchSockets = false);
+  // Posts an event that ends a blocking wait, and nothing more; any thread.
+  void nudge();
+  void collectSockets();
   void acceptWindowEvent(const SDL_Event& event);
   bool forOurWindow(uint32_t windowId) const;
   void push(EventType type, int32_t x = 0, int32_t y = 0, uint32_t code = 0, bool flag = false);
