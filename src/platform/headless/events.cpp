@@ -19,9 +19,10 @@ bool HeadlessEvents::poll(Event& out) {
   Attention& attention = platform::attention();
   attention.lower();
   const bool taken = take(out);
-  // Work left for the next pump: a script acting at pumps, a message, or
-  // a deadlock not reported yet.
+  // Work left for the next pump: a script acting at pumps, a message, an
+  // open socket, or a deadlock not reported yet.
   if ((script_ && !script_->usedUp()) || queued_.load(std::memory_order_acquire) != 0 ||
+      (sockets_ != nullptr && sockets_->active()) ||
       (!deadlockReported_ && deadlocked_ && deadlocked_())) {
     attention.raise();
   }
