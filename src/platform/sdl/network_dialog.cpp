@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -85,7 +86,11 @@ NetworkDialogAnswer SdlDialogs::networkDialog(const NetworkDialogRequest& reques
     drawOverGame(true, [&] {
       beginCentredModal(kNetworkTitle);
       if (ImGui::BeginPopupModal(kNetworkTitle, nullptr, kModalFlags)) {
+        // Outlined: the light style leaves an empty radio button and the
+        // field white on white.
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, scale_));
         drawNetworkContents(entry);
+        ImGui::PopStyleVar();
         ImGui::EndPopup();
       }
     });
