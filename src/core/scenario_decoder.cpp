@@ -77,6 +77,9 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
   coverage_.setEnabled(settings.coverage);
   messageWindow_.setAllSlots({100, 300, 499, 389, false});
   host_.setCdNotificationHandler([this](uint32_t serial) { sound_.cd().onPlayEnded(serial); });
+  host_.setFadeEndHandler([this] { sound_.mixer().runPendingStops(); });
+  // The mixer opens with the engine.
+  sound_.openMixer(configuration_.readMixerRouting());
 }
 
 ScenarioDecoder::~ScenarioDecoder() {
@@ -84,6 +87,7 @@ ScenarioDecoder::~ScenarioDecoder() {
   openFiles_.closeAll();
   saves_.closeAll();
   sound_.shutDown();
+  configuration_.writeMixerRouting(sound_.routing());
   midiSet_.close();
   waveSet_.close();
   pictureSet_.close();

@@ -140,7 +140,7 @@ class ScenarioDecoder final {
   text::MessageCapture capture_;
   archive::CachedArchiveSet waveSet_;
   archive::ArchiveSet midiSet_;
-  sound::SoundSystem sound_{platform_, waveSet_, midiSet_};
+  sound::SoundSystem sound_{platform_, waveSet_, midiSet_, settings_.variant != Variant::V314a};
   // The network client and relay server; the stored join address lives in its dialog.
   net::Network network_{platform_.sockets, platform_.dialogs};
   archive::VolumeNameTable saveNames_;

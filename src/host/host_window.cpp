@@ -83,6 +83,9 @@ void HostWindow::handle(const platform::Event& event) {
     case EventType::Socket:
       platform_.sockets.deliver(event);
       break;
+    case EventType::FadeEnded:
+      if (fadeEnded_) fadeEnded_();
+      break;
     case EventType::Command:
       if (event.code == platform::kToggleFullScreenCommand) {
         if (displayMode_ == 1) leaveFullScreen();

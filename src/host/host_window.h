@@ -100,6 +100,8 @@ class HostWindow {
   // Who takes the CD device's notifications as the pump delivers them
   // (the CD player, which counts its repeats there).
   void setCdNotificationHandler(std::function<void(uint32_t serial)> handler) { cdNotified_ = std::move(handler); }
+  // Who stops the sound of a line whose fade has ended (the mixer).
+  void setFadeEndHandler(std::function<void()> handler) { fadeEnded_ = std::move(handler); }
 
  private:
   bool pumpWaiting();
@@ -108,6 +110,7 @@ class HostWindow {
   void keepVisiblePart();
 
   std::function<void(uint32_t)> cdNotified_;
+  std::function<void()> fadeEnded_;
 
   platform::Platform& platform_;
   RunControl& run_;

@@ -28,6 +28,7 @@ enum class EventType : uint8_t {
   ScriptExhausted,  // headless: the input script is used up and the engine waits for the player
   CdNotify,     // the CD track started by the play whose serial is `code` reached its end
   Socket,       // `code`: the socket's message number; see platform/sockets.h
+  FadeEnded,    // a line fade that stops its sound has ended: the main thread stops it
 };
 
 struct Event {
@@ -47,7 +48,7 @@ class EventPump {
   virtual Event waitEvent() = 0;
   // Queues the quit message; any thread.
   virtual void postQuit() = 0;
-  // Queues a device's notification (CdNotify); any thread.
+  // Queues a device's notification (CdNotify, FadeEnded); any thread.
   virtual void postNotification(const Event& event) = 0;
   // The "sleep 0" at the start of every input poll: the real backend waits
   // on the OS queue for at most 1 ms, the headless one advances its clock

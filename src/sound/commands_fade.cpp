@@ -4,40 +4,38 @@
 #include "sound/commands_sound.h"
 
 namespace vantor::sound {
-namespace {
 
-constexpr uint8_t kLineCount = 4;
-
-}  // namespace
-
-// No fade ever runs yet: sub 2 says so for every line and sub 4 gives the
-// full percentage; a line outside 0 to 3 is never "done" and its
-// percentage is the sub-command byte.
+// A line outside 0 to 3 starts no fade, is never done, and its
+// percentage reads as the sub-command byte.
 bool lineFade(SoundContext& c) {
   script::ScenarioReader& r = c.reader;
   const uint8_t line = r.readByte();
   const uint8_t sub = r.readByte();
   if (r.overrun()) return false;
   const bool known = line < kLineCount;
+  Mixer& mixer = c.sound.mixer();
+  script::VariableAddress v;
   switch (script::lineFadeForm(sub)) {
-    case script::LineFadeForm::Start:
-      r.evaluate();
-      r.evaluate();
-      r.evaluate();
-      return !r.overrun();
-    case script::LineFadeForm::Finished: {
-      script::VariableAddress v;
-      if (!r.readVariable(true, v)) return false;
-      r.variables().set(v, known ? 1 : 0);
+    case script::LineFadeForm::Start: {
+      const uint16_t duration = r.evaluate();
+      const uint16_t target = r.evaluate();
+      const uint16_t stop = r.evaluate();
+      if (r.overrun()) return false;
+      // The target's low 8 bits: 356 is 100, 101 is refused.
+      mixer.startFade(line, duration, target & 0xFF, stop != 0);
       return true;
     }
-    case script::LineFadeForm::Percentage: {
-      script::VariableAddress v;
+    case script::LineFadeForm::Finished:
       if (!r.readVariable(true, v)) return false;
-      r.variables().set(v, known ? 100 : sub);
+      r.variables().set(v, known && mixer.fadeFinished(line) ? 1 : 0);
       return true;
-    }
     case script::LineFadeForm::Stop:
+      mixer.stopFade(line);
+      return true;
+    case script::LineFadeForm::Percentage:
+      if (!r.readVariable(true, v)) return false;
+      r.variables().set(v, known ? mixer.linePercentage(line) : sub);
+      return true;
     case script::LineFadeForm::Nothing:
       return true;
   }

@@ -6,6 +6,11 @@
 namespace vantor::sound {
 namespace {
 
+std::unique_ptr<MixerControls> makeMixerControls(platform::Platform& platform, bool access) {
+  if (!access) return std::make_unique<NoMixerAccess>();
+  return std::make_unique<OutputMixer>(platform.audio, &platform.config);
+}
+
 std::unique_ptr<platform::CdAudio> makeCdAudio(platform::Platform& platform) {
   platform::EventPump& events = platform.events;
   auto notify = [&events](uint32_t serial) {
@@ -19,20 +24,35 @@ std::unique_ptr<platform::CdAudio> makeCdAudio(platform::Platform& platform) {
 
 }  // namespace
 
-SoundSystem::SoundSystem(platform::Platform& platform, archive::CachedArchiveSet& waves, archive::ArchiveSet& midis)
+SoundSystem::SoundSystem(platform::Platform& platform, archive::CachedArchiveSet& waves, archive::ArchiveSet& midis,
+                         bool mixerAccess)
     : waves_(waves),
       waveOut_(std::make_unique<platform::MixerWaveOut>(platform.audio)),
       cdAudio_(makeCdAudio(platform)),
+      mixerControls_(makeMixerControls(platform, mixerAccess)),
       midiPlayer_(platform, midis),
       wavePlayer_(*waveOut_, platform.sync, waves),
-      cdPlayer_(*cdAudio_) {}
+      cdPlayer_(*cdAudio_),
+      mixer_(*mixerControls_, platform.sync, platform.clock, [this](int line) { stopLine(line); },
+             [&events = platform.events] {
+               platform::Event event;
+               event.type = platform::EventType::FadeEnded;
+               events.postNotification(event);
+             }) {}
 
 SoundSystem::~SoundSystem() { shutDown(); }
 
 void SoundSystem::shutDown() {
+  routing_ = mixer_.shutDownMixer();
   midiPlayer_.stopMidi();
   wavePlayer_.stopWave();
   cdPlayer_.closeCd();
+}
+
+void SoundSystem::stopLine(int line) {
+  if (line == 0 || line == 1) cdPlayer_.stopCd();
+  if (line == 0 || line == 2) midiPlayer_.stopMidi();
+  if (line == 0 || line == 3) wavePlayer_.stopWave();
 }
 
 }  // namespace vantor::sound

@@ -1,6 +1,6 @@
 // The sound system: owner of the three players (MIDI, wave, CD), of the
-// devices they play through, and of the counts that 'S' commands leave for
-// the next start.
+// mixer lines they play through, of the devices under them, and of the
+// counts that 'S' commands leave for the next start.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "platform/wave_out.h"
 #include "sound/cd_player.h"
 #include "sound/midi_player.h"
+#include "sound/mixer.h"
+#include "sound/mixer_controls.h"
 #include "sound/wave_player.h"
 
 namespace vantor::sound {
@@ -19,7 +21,10 @@ namespace vantor::sound {
 class SoundSystem {
  public:
   // The archive sets stay the caller's; they must outlive the sound system.
-  SoundSystem(platform::Platform& platform, archive::CachedArchiveSet& waves, archive::ArchiveSet& midis);
+  // Without `mixerAccess` (the 3.14a build) the mixer lines change no
+  // volume; their fades still run and stop the sound.
+  SoundSystem(platform::Platform& platform, archive::CachedArchiveSet& waves, archive::ArchiveSet& midis,
+              bool mixerAccess);
   ~SoundSystem();
   SoundSystem(const SoundSystem&) = delete;
   SoundSystem& operator=(const SoundSystem&) = delete;
@@ -27,10 +32,18 @@ class SoundSystem {
   MidiPlayer& midi() { return midiPlayer_; }
   WavePlayer& wave() { return wavePlayer_; }
   CdPlayer& cd() { return cdPlayer_; }
+  Mixer& mixer() { return mixer_; }
   archive::CachedArchiveSet& waveSet() { return waves_; }
 
-  // Stops every sound and closes the CD (the end of the run).
+  // Opens the mixer with the inputs' routing from the configuration.
+  bool openMixer(const RoutingValues& routing) { return mixer_.openMixer(routing); }
+  // Ends the fades, stops every sound and closes the CD (the end of the
+  // run). The routing to keep is then `routing()`.
   void shutDown();
+  const RoutingValues& routing() const { return routing_; }
+  // The sound of a line whose fade asked for it: 0 every sound, 1 the CD,
+  // 2 the music, 3 the wave. Main thread.
+  void stopLine(int line);
 
   // Set by 'SL', used and reset to −1 by 'SS'.
   int32_t pendingCdRepeats = kRepeatForever;
@@ -41,9 +54,12 @@ class SoundSystem {
   archive::CachedArchiveSet& waves_;
   std::unique_ptr<platform::WaveOut> waveOut_;
   std::unique_ptr<platform::CdAudio> cdAudio_;
+  std::unique_ptr<MixerControls> mixerControls_;
   MidiPlayer midiPlayer_;
   WavePlayer wavePlayer_;
   CdPlayer cdPlayer_;
+  Mixer mixer_;
+  RoutingValues routing_{};
 };
 
 }  // namespace vantor::sound

@@ -1,6 +1,6 @@
 // Whole headless runs of the sound commands: CD tracks played from ripped
-// files with their repeats, wave sounds and pairs with their positions, and
-// the device and format queries.
+// files with their repeats, wave sounds and pairs with their positions, the
+// device and format queries, and the line fades.
 #include <fstream>
 
 #include "sound/wave_format.h"
@@ -11,6 +11,11 @@ namespace vantor::testing {
 namespace {
 
 const std::vector<std::string> kSafety = {"--max-time", "600000"};
+
+// One second at 96 ticks a quarter: a note, then the rest to the end.
+const std::vector<uint8_t> kOneSecondSong = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                            'M', 'T', 'r', 'k', 0, 0, 0, 9, 0x00, 0x90, 0x3C, 0x40,
+                                            0x81, 0x40, 0xFF, 0x2F, 0x00};
 
 // A mono 16-bit wave of `ms` milliseconds at 22 050 Hz, all at `level`.
 std::vector<uint8_t> waveOf(uint32_t ms, int16_t level) {
@@ -152,6 +157,60 @@ page 1
   EXPECT_EQ(values(v, 30, 6), (std::vector<int64_t>{2, 3, 0, 0, 0, 0}));
   EXPECT_EQ(values(v, 40, 3), (std::vector<int64_t>{2, 1, 2}));
   EXPECT_EQ(values(v, 50, 4), (std::vector<int64_t>{1, 100, 0, 4}));
+}
+
+TEST(SoundRunTest, LineFadesMoveThePercentagesAndStopTheSound) {
+  TempDir work;
+  testkit::GameFiles files;
+  files.pages = testkit::assembleOrThrow(R"(
+page 1
+    SG 4, 0
+    SG 1, 1                 ; the music, forever
+    SX 2, 1, 1000, 0, 1     ; the MIDI line to 0 over a second, then stop the music
+    Y 3, 30
+    SX 2, 4, v10            ; about half way
+    SX 2, 2, v11            ; still fading
+    SG 2, v12               ; the music plays
+    Y 3, 60
+    SX 2, 2, v13            ; done
+    SX 2, 4, v14
+    SG 2, v15               ; no music answers: it was stopped
+    SX 3, 1, 0, 356, 0      ; the target's low 8 bits: 100
+    SX 3, 4, v16
+    SX 3, 1, 0, 101, 0      ; refused: nothing changes
+    SX 3, 4, v17
+    SP 1, 0                 ; a wave, until stopped
+    SX 0, 1, 16000, 30, 1   ; a long fade of the main line, stopping every sound
+    Y 3, 6
+    SX 0, 3                 ; ends it at once: 30 %, and the wave stops
+    SX 0, 4, v18
+    SU v19, v20
+    SX 9, 4, v21            ; no such line: the sub-command byte
+    SX 9, 2, v22
+    O
+)");
+  files.midis = {{1, kOneSecondSong}};
+  files.waves = {{1, waveOf(1000, 1000)}};
+  std::string error;
+  ASSERT_TRUE(testkit::writeGame(work / "game", files, error)) << error;
+  // Without mixer access (3.14a) the fades move and stop all the same.
+  for (const char* variant : {"3.14", "3.14a"}) {
+    SCOPED_TRACE(variant);
+    std::vector<std::string> options = kSafety;
+    options.insert(options.end(), {"--variant", variant});
+    HeadlessRun run = runHeadless(work, (work / "game").string(), options);
+    ASSERT_EQ(run.program.status, 0) << run.program.err;
+    EXPECT_EQ(run.state["reason"].string, "command-failed");
+    const Json& v = run.state["variables"];
+    EXPECT_NEAR(v[10].integer(), 50, 2);
+    EXPECT_EQ(v[11].integer(), 0);
+    EXPECT_GT(v[12].integer(), 30) << "the music plays";
+    EXPECT_LT(v[12].integer(), 60);
+    EXPECT_EQ(values(v, 13, 3), (std::vector<int64_t>{1, 0, 39321}));
+    EXPECT_EQ(values(v, 16, 2), (std::vector<int64_t>{100, 100}));
+    EXPECT_EQ(values(v, 18, 3), (std::vector<int64_t>{30, 0, 0}));
+    EXPECT_EQ(values(v, 21, 2), (std::vector<int64_t>{4, 0}));
+  }
 }
 
 TEST(SoundRunTest, SfTakesOnlyZeroOrOne) {
