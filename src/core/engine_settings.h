@@ -26,6 +26,7 @@ struct EngineSettings {
   std::string soundFont;
   double midiGain = 1.0;
   bool mute = false;
+  bool volumeWindow = false;   // the volume window opens with the game window
   // How the run starts: full-screen or framed whatever the stored setting
   // says; unset, the stored setting decides.
   std::optional<bool> fullScreen;

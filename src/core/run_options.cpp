@@ -45,6 +45,7 @@ const char* usageText() {
          "  --soundfont FILE        General MIDI SoundFont\n"
          "  --midi-gain G           MIDI synthesiser gain\n"
          "  --mute                  no sound output\n"
+         "  --volume-window         open the volume window with the game window\n"
          "  --font-gothic FILE      font standing in for the gothic face\n"
          "  --font-mincho FILE      font standing in for the mincho face\n"
          "  --save-dir DIR          where every file the game writes goes (default: the game directory)\n"
@@ -196,6 +197,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
       options.engine.midiGain = gain;
     } else if (arg == "--mute") {
       options.engine.mute = true;
+    } else if (arg == "--volume-window") {
+      options.engine.volumeWindow = true;
     } else if (arg == "--font-gothic") {
       if (!value(options.fontGothic)) return std::nullopt;
     } else if (arg == "--font-mincho") {

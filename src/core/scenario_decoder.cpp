@@ -78,6 +78,7 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
   messageWindow_.setAllSlots({100, 300, 499, 389, false});
   host_.setCdNotificationHandler([this](uint32_t serial) { sound_.cd().onPlayEnded(serial); });
   host_.setFadeEndHandler([this] { sound_.mixer().runPendingStops(); });
+  host_.setVolumeWindowHandler([this] { sound_.openVolumeWindow(); });
   // The mixer opens with the engine.
   sound_.openMixer(configuration_.readMixerRouting());
 }
@@ -135,6 +136,7 @@ bool ScenarioDecoder::setUpScreen(int width, int height, bool fullScreen) {
   if (!screens_.setUpScreen(width, height, fullScreen, true)) return false;
   // The CD opens with the main window; no track files is no disc.
   sound_.cd().openCd();
+  if (settings_.volumeWindow) sound_.openVolumeWindow();
   // Without the default face there is no text: start-up stops, saying
   // which package gives it.
   std::string error;

@@ -93,6 +93,7 @@ void HostWindow::handle(const platform::Event& event) {
       }
       if (event.code == platform::kToggleTextAdvanceCommand) textAdvance_ = !textAdvance_;
       if (event.code == platform::kToggleJoypadCommand) joypadEnabled_ = !joypadEnabled_;
+      if (event.code == platform::kVolumeWindowCommand && volumeWindowOpener_) volumeWindowOpener_();
       break;
     default:
       break;

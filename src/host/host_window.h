@@ -102,6 +102,8 @@ class HostWindow {
   void setCdNotificationHandler(std::function<void(uint32_t serial)> handler) { cdNotified_ = std::move(handler); }
   // Who stops the sound of a line whose fade has ended (the mixer).
   void setFadeEndHandler(std::function<void()> handler) { fadeEnded_ = std::move(handler); }
+  // Who opens the volume window when its menu command comes (the sound system).
+  void setVolumeWindowHandler(std::function<void()> handler) { volumeWindowOpener_ = std::move(handler); }
 
  private:
   bool pumpWaiting();
@@ -111,6 +113,7 @@ class HostWindow {
 
   std::function<void(uint32_t)> cdNotified_;
   std::function<void()> fadeEnded_;
+  std::function<void()> volumeWindowOpener_;
 
   platform::Platform& platform_;
   RunControl& run_;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/volume_window.h"
+
 namespace vantor::platform {
 
 enum class BoxButtons : uint8_t { Ok, YesNo };
@@ -113,6 +115,17 @@ class Dialogs {
     (void)request;
     return {};
   }
+  // Shows the modeless volume window over `model`, which must outlive it
+  // (until closeVolumeWindow). False when it is already open, or when the
+  // backend has none. The game goes on while it is open; what the player
+  // does in it never reaches the game's input. Main thread only.
+  virtual bool openVolumeWindow(VolumeWindowModel& model) {
+    (void)model;
+    return false;
+  }
+  // Destroys it (nothing when it is not open); the player may also close it.
+  virtual void closeVolumeWindow() {}
+  virtual bool volumeWindowOpen() const { return false; }
 };
 
 }  // namespace vantor::platform

@@ -11,6 +11,7 @@ namespace vantor::platform {
 inline constexpr uint32_t kToggleFullScreenCommand = 40001;  // Alt+Enter, the maximise box
 inline constexpr uint32_t kToggleJoypadCommand = 40004;      // "JOYPAD[...]"
 inline constexpr uint32_t kToggleTextAdvanceCommand = 40005;  // the text-advance switch
+inline constexpr uint32_t kVolumeWindowCommand = 40009;      // the volume window
 
 enum class EventType : uint8_t {
   None,

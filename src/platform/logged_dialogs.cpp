@@ -67,4 +67,17 @@ NetworkDialogAnswer LoggedDialogs::networkDialog(const NetworkDialogRequest& req
   return answer;
 }
 
+bool LoggedDialogs::openVolumeWindow(VolumeWindowModel& model) {
+  const bool opened = inner_.openVolumeWindow(model);
+  if (opened) ++volumeWindowOpenings_;
+  std::fprintf(stderr, "vantor36: [volume window] %s\n", opened ? "opened" : "not opened");
+  return opened;
+}
+
+void LoggedDialogs::closeVolumeWindow() {
+  if (!inner_.volumeWindowOpen()) return;
+  inner_.closeVolumeWindow();
+  std::fprintf(stderr, "vantor36: [volume window] closed\n");
+}
+
 }  // namespace vantor::platform

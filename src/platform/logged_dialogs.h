@@ -22,12 +22,19 @@ class LoggedDialogs final : public Dialogs {
   InputDialogAnswer inputDialog(const InputDialogRequest& request) override;
   FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
   NetworkDialogAnswer networkDialog(const NetworkDialogRequest& request) override;
+  // Prints that the volume window opened or closed; the backend shows it.
+  bool openVolumeWindow(VolumeWindowModel& model) override;
+  void closeVolumeWindow() override;
+  bool volumeWindowOpen() const override { return inner_.volumeWindowOpen(); }
   const std::vector<BoxRecord>& records() const { return records_; }
+  // How many times the volume window was opened.
+  int volumeWindowOpenings() const { return volumeWindowOpenings_; }
 
  private:
   Dialogs& inner_;
   TextCodec& codec_;
   std::vector<BoxRecord> records_;
+  int volumeWindowOpenings_ = 0;
 };
 
 }  // namespace vantor::platform

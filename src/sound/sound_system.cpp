@@ -27,6 +27,8 @@ std::unique_ptr<platform::CdAudio> makeCdAudio(platform::Platform& platform) {
 SoundSystem::SoundSystem(platform::Platform& platform, archive::CachedArchiveSet& waves, archive::ArchiveSet& midis,
                          bool mixerAccess)
     : waves_(waves),
+      dialogs_(platform.dialogs),
+      mixerAccess_(mixerAccess),
       waveOut_(std::make_unique<platform::MixerWaveOut>(platform.audio)),
       cdAudio_(makeCdAudio(platform)),
       mixerControls_(makeMixerControls(platform, mixerAccess)),
@@ -43,6 +45,7 @@ SoundSystem::SoundSystem(platform::Platform& platform, archive::CachedArchiveSet
 SoundSystem::~SoundSystem() { shutDown(); }
 
 void SoundSystem::shutDown() {
+  closeVolumeWindow();
   routing_ = mixer_.shutDownMixer();
   midiPlayer_.stopMidi();
   wavePlayer_.stopWave();

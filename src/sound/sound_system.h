@@ -14,6 +14,7 @@
 #include "sound/midi_player.h"
 #include "sound/mixer.h"
 #include "sound/mixer_controls.h"
+#include "sound/mixer_panel.h"
 #include "sound/wave_player.h"
 
 namespace vantor::sound {
@@ -45,6 +46,14 @@ class SoundSystem {
   // 2 the music, 3 the wave. Main thread.
   void stopLine(int line);
 
+  // The volume window over the mixer lines, beside the game; opening fails
+  // when it is already open. Main thread.
+  bool openVolumeWindow() { return dialogs_.openVolumeWindow(panel_); }
+  void closeVolumeWindow() { dialogs_.closeVolumeWindow(); }
+  // Mixer devices the system reports: none in the build without mixer
+  // access (its menu item for the volume window is greyed).
+  int mixerDeviceCount() const { return mixerAccess_ ? 1 : 0; }
+
   // Set by 'SL', used and reset to −1 by 'SS'.
   int32_t pendingCdRepeats = kRepeatForever;
   // Set by 'SG' 4, used by 'SG' 1: −1 = forever.
@@ -52,6 +61,8 @@ class SoundSystem {
 
  private:
   archive::CachedArchiveSet& waves_;
+  platform::Dialogs& dialogs_;
+  bool mixerAccess_;
   std::unique_ptr<platform::WaveOut> waveOut_;
   std::unique_ptr<platform::CdAudio> cdAudio_;
   std::unique_ptr<MixerControls> mixerControls_;
@@ -59,6 +70,7 @@ class SoundSystem {
   WavePlayer wavePlayer_;
   CdPlayer cdPlayer_;
   Mixer mixer_;
+  MixerPanel panel_{mixer_};
   RoutingValues routing_{};
 };
 

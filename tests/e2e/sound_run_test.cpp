@@ -213,6 +213,48 @@ page 1
   }
 }
 
+// The volume window opens from the menu (and from the command line), once
+// at a time, without a sound device and in both variants; the game goes on
+// while it is open.
+TEST(SoundRunTest, TheVolumeWindowOpensBesideTheGame) {
+  TempDir work;
+  std::string game = buildSoundGame(work, R"(
+page 1
+    SX 3, 1, 500, 0, 0
+    Y 3, 60
+    SX 3, 4, v10
+    O
+)", {});
+  struct Case {
+    const char* variant;
+    bool atStart;
+    const char* script;
+    bool refused;  // a second opening is refused
+  };
+  const Case cases[] = {
+      {"3.14", false, "menu 40009\nwait 100\nmenu 40009\n", true},
+      {"3.14", true, "menu 40009\n", true},
+      // The menu item is greyed there; the switch opens it all the same.
+      {"3.14a", true, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + (c.atStart ? " --volume-window" : ""));
+    std::vector<std::string> options = kSafety;
+    options.insert(options.end(), {"--variant", c.variant});
+    if (c.atStart) options.push_back("--volume-window");
+    HeadlessRun run = runHeadless(work, game, options, c.script);
+    ASSERT_EQ(run.program.status, 0) << run.program.err;
+    EXPECT_EQ(run.state["reason"].string, "command-failed");
+    EXPECT_EQ(run.state["variables"][10].integer(), 0) << "the fade ran on";
+    const std::string& err = run.program.err;
+    const size_t opened = err.find("[volume window] opened");
+    ASSERT_NE(opened, std::string::npos) << err;
+    EXPECT_EQ(err.find("[volume window] opened", opened + 1), std::string::npos) << "opened once: " << err;
+    EXPECT_EQ(err.find("[volume window] not opened") != std::string::npos, c.refused) << err;
+    EXPECT_NE(err.find("[volume window] closed"), std::string::npos) << err;
+  }
+}
+
 TEST(SoundRunTest, SfTakesOnlyZeroOrOne) {
   TempDir work;
   std::string game = buildSoundGame(work, R"(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/configuration.h"
+#include "sound/mixer_panel.h"
 
 #include <memory>
 #include <string>
@@ -176,6 +177,79 @@ TEST_F(MixerTest, WithoutMixerAccess) {
   EXPECT_TRUE(mixer->fadeFinished(2));
   EXPECT_EQ(mixer->linePercentage(2), 0);
   EXPECT_EQ(stopped, std::vector<int>{2});
+  // The window's controls are all disabled; the fade bar moved.
+  MixerPanel panel(*mixer);
+  const platform::VolumeWindowView view = panel.view();
+  for (const auto& line : view.lines) {
+    EXPECT_FALSE(line.hasVolume);
+    EXPECT_FALSE(line.hasMute);
+  }
+  for (const auto& input : view.inputs) EXPECT_FALSE(input.enabled);
+  EXPECT_EQ(view.lines[2].fade, 0);
+  EXPECT_EQ(view.lines[0].fade, 100);
+}
+
+// The slider steps of the volume window, from a line at level 128, at the
+// top and at the bottom.
+TEST(SliderValueTest, StepTable) {
+  using platform::SliderMove;
+  struct Case {
+    SliderMove move;
+    uint8_t level;
+    int position;
+    uint16_t value;
+  };
+  const Case cases[] = {
+      {SliderMove::LineUp, 128, 0, 129 * 256},      {SliderMove::LineDown, 128, 0, 127 * 256},
+      {SliderMove::LineUp, 255, 0, 0xFFFF},         {SliderMove::LineDown, 0, 0, 0},
+      {SliderMove::LineUp, 254, 0, 0xFF00},         {SliderMove::PageUp, 128, 0, 179 * 256},
+      {SliderMove::PageDown, 128, 0, 77 * 256},     {SliderMove::PageUp, 230, 0, 0xFFFF},
+      {SliderMove::PageDown, 20, 0, 0},             {SliderMove::Top, 3, 200, 0xFFFF},
+      {SliderMove::Bottom, 200, 3, 0},              {SliderMove::Drag, 0, 0, 0xFFFF},
+      {SliderMove::Drag, 0, 255, 0},                {SliderMove::Drag, 0, 128, 257 * 127},
+      {SliderMove::Drag, 0, 300, 0},                {SliderMove::Drag, 0, -4, 0xFFFF},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sliderValue(c.move, c.level, c.position), c.value)
+        << static_cast<int>(c.move) << " from " << int(c.level) << " at " << c.position;
+  }
+}
+
+// What the volume window shows and what its controls do: the sliders put
+// the level on the line (scaled by its fade), the top is loud, the inputs
+// that do not exist here are disabled and keep their routing.
+TEST_F(MixerTest, ThePanelWorksTheLines) {
+  testing::FakeAudioOutput output;
+  OutputMixer own(output, nullptr);
+  open(own, {2, 0, 1});
+  MixerPanel panel(*mixer);
+  platform::VolumeWindowView view = panel.view();
+  for (const auto& line : view.lines) {
+    EXPECT_TRUE(line.hasVolume);
+    EXPECT_TRUE(line.hasMute);
+    EXPECT_EQ(line.position, 0) << "full volume is the top";
+    EXPECT_EQ(line.fade, 100);
+  }
+  for (const auto& input : view.inputs) EXPECT_FALSE(input.enabled);
+  EXPECT_EQ(view.inputs[0].follows, 2);
+  EXPECT_EQ(view.inputs[2].follows, 1);
+
+  panel.moveSlider(3, platform::SliderMove::Drag, 128);
+  EXPECT_EQ(own.volume(3), 257 * 127);
+  EXPECT_EQ(panel.view().lines[3].position, 128) << "level 127 (0x7F7F / 256)";
+  ASSERT_TRUE(mixer->startFade(3, 0, 50, false));
+  sleep(1);
+  EXPECT_EQ(panel.view().lines[3].fade, 50);
+  panel.moveSlider(3, platform::SliderMove::LineUp, 0);
+  EXPECT_EQ(own.volume(3), 128 * 256 / 2) << "the new level, at the line's 50 %";
+  EXPECT_NEAR(output.lineGains_[static_cast<size_t>(platform::AudioLine::Wave)], 16384.0f / 65535, 1e-5f);
+
+  panel.muteLine(2, true);
+  EXPECT_TRUE(panel.view().lines[2].muted);
+  EXPECT_EQ(output.lineGains_[static_cast<size_t>(platform::AudioLine::Midi)], 0.0f);
+  panel.routeInput(0, 0);  // a list that is disabled changes nothing
+  EXPECT_EQ(mixer->routing(0), Routing::Midi);
+  EXPECT_EQ(mixer->shutDownMixer(), (RoutingValues{2, 0, 1}));
 }
 
 // Our mixer keeps its levels and mutes from one run to the next in the
@@ -194,7 +268,7 @@ TEST_F(MixerTest, LevelsAreKeptBetweenRuns) {
   {
     OutputMixer own(output, &store);
     open(own);
-    mixer->applyLine(3, 257 * 63, std::nullopt);
+    MixerPanel(*mixer).moveSlider(3, platform::SliderMove::Drag, 192);  // 257 × 63
     mixer->setLineMute(1, true);
     mixer->shutDownMixer();
     mixer.reset();

@@ -76,4 +76,10 @@ NetworkDialogAnswer HeadlessDialogs::networkDialog(const NetworkDialogRequest& r
   return answer;
 }
 
+bool HeadlessDialogs::openVolumeWindow(VolumeWindowModel& model) {
+  if (volumeModel_ != nullptr) return false;
+  volumeModel_ = &model;
+  return true;
+}
+
 }  // namespace vantor::platform

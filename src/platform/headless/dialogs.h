@@ -44,9 +44,16 @@ class HeadlessDialogs final : public Dialogs {
   // `cancel` and the other cases as above.
   FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
 
+  // The volume window opens (nothing is drawn) and stays open until it is
+  // closed; the script cannot touch its controls.
+  bool openVolumeWindow(VolumeWindowModel& model) override;
+  void closeVolumeWindow() override { volumeModel_ = nullptr; }
+  bool volumeWindowOpen() const override { return volumeModel_ != nullptr; }
+
  private:
   ScriptPlayer& script_;
   TextCodec& codec_;
+  VolumeWindowModel* volumeModel_ = nullptr;
 };
 
 }  // namespace vantor::platform

@@ -2,16 +2,14 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_freetype.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
-#include <fstream>
 
-#include "platform/freetype/font_lookup.h"
+#include "platform/sdl/dialog_face.h"
 #include "platform/signals.h"
 #include "platform/sdl/renderer_choice.h"
 
@@ -73,8 +71,6 @@ std::optional<BoxAnswer> boxKey(SDL_Keycode key, uint16_t mod, BoxButtons button
   }
   return std::nullopt;
 }
-
-bool readable(const std::string& path) { return !path.empty() && std::ifstream(path, std::ios::binary).good(); }
 
 // "##" in a title would hide the rest of it from the title bar.
 std::string visibleTitle(const std::string& title) {
@@ -155,19 +151,8 @@ bool SdlDialogs::ensureContext() {
   baseStyle_ = std::make_unique<ImGuiStyle>(style);
 
   glyphs_ = buildCp932GlyphRanges(codec_);
-  const std::string file = findFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf");
-  io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-  io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_Monochrome | ImGuiFreeTypeBuilderFlags_ForceAutoHint;
   io.Fonts->TexDesiredWidth = kAtlasWidth;
-  ImFont* font = nullptr;
-  if (readable(file)) {
-    ImFontConfig config;
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    config.PixelSnapH = true;
-    font = io.Fonts->AddFontFromFileTTF(file.c_str(), kFontSize, &config, glyphs_.ranges.data());
-  }
-  if (font == nullptr) {
+  if (!addDialogFace(*io.Fonts, kFontSize, glyphs_.ranges.data())) {
     std::fprintf(stderr, "vantor36: warning: no Japanese font for the dialogs (IPA Gothic not found); using the default font\n");
     io.Fonts->AddFontDefault();
   }

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/glyph_ranges.h"
+#include "platform/sdl/volume_window.h"
 #include "platform/sdl/window.h"
 #include "platform/text_codec.h"
 
@@ -46,6 +47,10 @@ class SdlDialogs final : public Dialogs {
   // The network dialog as an ImGui modal (network_dialog.cpp): create or
   // join, and the address field, editable only when joining.
   NetworkDialogAnswer networkDialog(const NetworkDialogRequest& request) override;
+  // The modeless volume window over the game image (volume_window.cpp).
+  bool openVolumeWindow(VolumeWindowModel& model) override { return volume_.open(model); }
+  void closeVolumeWindow() override { volume_.close(); }
+  bool volumeWindowOpen() const override { return volume_.isOpen(); }
 
   // The state of an open input dialog (input_dialogs.cpp), file dialog
   // (file_dialog.cpp) and network dialog (network_dialog.cpp).
@@ -117,6 +122,7 @@ class SdlDialogs final : public Dialogs {
   int focus_ = 0;  // the box's button with the keyboard focus
   bool contextFailed_ = false;
   int networkFieldSerial_ = 0;
+  SdlVolumeWindow volume_{window_};
 };
 
 }  // namespace vantor::platform

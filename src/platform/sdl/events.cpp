@@ -16,6 +16,7 @@ namespace {
 // often: SDL is not woken by them.
 constexpr uint32_t kWaitSliceMs = 200;
 constexpr uint32_t kRaiseCheckMs = 200;  // how often the pump listens for a later copy
+constexpr uint32_t kOverlayFrameMs = 16;
 
 // The pump's tick: once per millisecond the run loop is told to poll, so
 // that the system's queue is looked at as often as the look gate allows.
@@ -95,6 +96,9 @@ void SdlEventPump::rest(std::optional<uint32_t> until) {
   }
   // A changed frame is shown within the present interval.
   if (window_.frameChanged()) ms = std::min(ms, std::max<uint32_t>(1, window_.untilPresent(now)));
+  // An overlay's moving parts (the volume window's fade bars) are drawn
+  // at a frame rate of their own.
+  if (window_.overlay() != nullptr) ms = std::min(ms, kOverlayFrameMs);
   if (woken_.exchange(false, std::memory_order_acq_rel)) {
     look();
     gate_.lookedAt(now);
@@ -188,7 +192,37 @@ bool SdlEventPump::forOurWindow(uint32_t windowId) const {
   return windowId == 0 || windowId == window_.windowId();
 }
 
+void SdlEventPump::keepFromGame(const SDL_Event& event) {
+  // A press the overlay took reads as up until it is let go, though the
+  // system's state shows it down.
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const uint32_t vk = event.button.button == SDL_BUTTON_LEFT    ? kVkLButton
+                          : event.button.button == SDL_BUTTON_RIGHT ? kVkRButton
+                                                                    : 0;
+      if (vk == 0) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) latch_.swallow(vk);
+      else latch_.released(vk);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const uint32_t vk = virtualKeyFor(event.key.keysym.sym);
+      if (event.type == SDL_KEYDOWN) latch_.swallow(vk);
+      else latch_.released(vk);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void SdlEventPump::accept(const SDL_Event& event) {
+  if (SdlOverlay* overlay = window_.overlay(); overlay != nullptr && overlay->takeEvent(event)) {
+    keepFromGame(event);
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       // Only the system asks this way (the last window closing does not,

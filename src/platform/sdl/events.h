@@ -55,6 +55,8 @@ class SdlEventPump final : public EventPump {
   void nudge();
   void collectSockets();
   void acceptWindowEvent(const SDL_Event& event);
+  // An event the overlay took: the game's polls do not see its key or button.
+  void keepFromGame(const SDL_Event& event);
   bool forOurWindow(uint32_t windowId) const;
   void push(EventType type, int32_t x = 0, int32_t y = 0, uint32_t code = 0, bool flag = false);
   bool take(Event& out);

@@ -86,6 +86,8 @@ void SdlWindow::destroy() {
   // A presenting thread may still hold the frame: wait until it is back,
   // and keep it, so that nobody draws while the window goes away.
   takeFrame(true);
+  if (overlay_ != nullptr) overlay_->release();
+  overlay_ = nullptr;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -255,11 +257,13 @@ void SdlWindow::drawImage() {
 
 void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
   if (renderer_ == nullptr) return;
-  if (!exposed_) {
+  const bool overlayDue = overlay_ != nullptr && overlay_->wantsFrame(nowTicks);
+  if (!exposed_ && !overlayDue) {
     if (!dirty_.load(std::memory_order_acquire)) return;
     if (nowTicks - lastPresent_ < kMinPresentIntervalMs) return;
   }
   drawImage();
+  if (overlay_ != nullptr) overlay_->draw(renderer_, nowTicks);
   SDL_RenderPresent(renderer_);
   exposed_ = false;
   lastPresent_ = nowTicks;

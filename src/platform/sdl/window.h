@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/overlay.h"
 #include "platform/sdl/window_geometry.h"
 #include "platform/text_codec.h"
 #include "platform/window.h"
@@ -91,6 +92,14 @@ class SdlWindow final : public Window {
   ImagePoint toImageUnclamped(int windowX, int windowY) const;
   ImagePoint toWindow(ImagePoint point) const;
 
+  // What is drawn over the image at each frame (not owned; null: none).
+  // Main thread.
+  void setOverlay(SdlOverlay* overlay) {
+    overlay_ = overlay;
+    exposed_ = true;
+  }
+  SdlOverlay* overlay() const { return overlay_; }
+
   static constexpr uint32_t kMinPresentIntervalMs = 8;
 
  private:
@@ -125,6 +134,7 @@ class SdlWindow final : public Window {
   std::atomic<bool> dirty_{false};
   std::atomic<bool> drawingAllowed_{false};
   std::function<void()> frameChangedHook_;
+  SdlOverlay* overlay_ = nullptr;
 };
 
 }  // namespace vantor::platform
