@@ -69,10 +69,21 @@ Event SdlEventPump::waitEvent() {
 
 void SdlEventPump::waitAndLook(uint32_t ms, bool watchSockets) {
   SDL_Event first;
+  // The tick is there for an interpreter that runs; while the pump blocks
+  // it would only wake SDL's timer thread a thousand times a second.
+  const bool tickPaused = ms > 1 && tick_ != 0;
+  if (tickPaused) {
+    SDL_RemoveTimer(tick_);
+    tick_ = 0;
+  }
   // A socket that becomes ready ends the wait as an event would.
   const bool watching = watchSockets && sockets_.active() && sockets_.watch([this] { nudge(); });
   bool got = SDL_WaitEventTimeout(&first, static_cast<int>(ms)) != 0;
   if (watching) sockets_.unwatch();
+  if (tickPaused) {
+    tick_ = SDL_AddTimer(1, &raiseAttention, nullptr);
+    attention().raise();
+  }
   lookAfter(got ? &first : nullptr);
   gate_.lookedAt(clock_.ticks());
   if (!queue_.empty()) attention().raise();
