@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <new>
 #include <set>
 
@@ -40,18 +41,13 @@ bool entryStart(platform::File& file, uint16_t pointerIndex, int64_t& start) {
 }  // namespace
 
 struct ArchiveSet::State {
-  struct Resident {
-    std::vector<uint8_t> data;
-    bool present = false;
-  };
-
   int32_t limit = 0;
   std::vector<LinkRecord> map;  // index = entry number
   uint8_t loadedVolume = 0;
   VolumeNameTable names;
   std::array<std::string, kVolumeCount + 1> nativePaths;  // resolved names, filled on use
   std::vector<int32_t> stagedSizes;
-  std::vector<Resident> residents;
+  std::map<int32_t, std::vector<uint8_t>> residents;  // preloaded entries, by number
   std::string folderPrefix;  // "QuillVantor_" + the kind's folder name
   std::string folder;        // the private folder, once made
   std::set<int32_t> reportedDamage;
@@ -107,7 +103,6 @@ bool ArchiveSet::open(const VolumeNameTable& names, std::string_view tempFolderN
       return false;
     }
     state_->stagedSizes.assign(static_cast<size_t>(limit), 0);
-    state_->residents.resize(static_cast<size_t>(limit));
   } catch (const std::bad_alloc&) {
     state_.reset();
     return false;
@@ -166,8 +161,9 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
 
 uint32_t ArchiveSet::entrySize(int32_t entry) {
   if (!inRange(entry)) return 0;
-  const State::Resident& resident = state_->residents[entry];
-  if (resident.present) return static_cast<uint32_t>(resident.data.size());
+  if (auto resident = state_->residents.find(entry); resident != state_->residents.end()) {
+    return static_cast<uint32_t>(resident->second.size());
+  }
   if (state_->stagedSizes[entry] > 0) return static_cast<uint32_t>(state_->stagedSizes[entry]);
 
   LinkRecord record = state_->map[entry];
@@ -213,10 +209,9 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
 
 bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
   if (!inRange(entry) || (!buffer && size > 0)) return false;
-  const State::Resident& resident = state_->residents[entry];
-  if (resident.present) {
-    if (size > resident.data.size()) return false;
-    std::copy_n(resident.data.begin(), size, buffer);
+  if (auto resident = state_->residents.find(entry); resident != state_->residents.end()) {
+    if (size > resident->second.size()) return false;
+    std::copy_n(resident->second.begin(), size, buffer);
     return true;
   }
   if (state_->stagedSizes[entry] > 0) {
@@ -237,18 +232,16 @@ bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
 
 bool ArchiveSet::preload(int32_t entry) {
   if (!inRange(entry)) return false;
-  State::Resident& resident = state_->residents[entry];
-  if (resident.present) return true;
+  if (state_->residents.count(entry) != 0) return true;
   const uint32_t size = entrySize(entry);
   if (size == 0) return false;
   try {
     std::vector<uint8_t> data(size);
     if (!readEntry(entry, data.data(), size)) return false;
-    resident.data = std::move(data);
+    state_->residents.emplace(entry, std::move(data));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  resident.present = true;
   return true;
 }
 
