@@ -4,14 +4,29 @@
 
 namespace vantor::graphics {
 
+namespace {
+
+// Computed once; every screen takes a copy of its own.
+const std::vector<uint8_t>& products() {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> cells(static_cast<size_t>(BlendTable::kSize) * BlendTable::kSize);
+    for (int a = 0; a < BlendTable::kSize; ++a) {
+      for (int v = 0; v < BlendTable::kSize; ++v) {
+        cells[static_cast<size_t>(a * BlendTable::kSize + v)] = static_cast<uint8_t>(a * v / 255);
+      }
+    }
+    return cells;
+  }();
+  return table;
+}
+
+}  // namespace
+
 BlendTable::BlendTable() {
   try {
-    cells_.resize(static_cast<size_t>(kSize) * kSize);
+    cells_ = products();
   } catch (const std::bad_alloc&) {
-    return;
-  }
-  for (int a = 0; a < kSize; ++a) {
-    for (int v = 0; v < kSize; ++v) cells_[static_cast<size_t>(a * kSize + v)] = static_cast<uint8_t>(a * v / 255);
+    cells_.clear();
   }
 }
 
