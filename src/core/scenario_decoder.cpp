@@ -10,6 +10,9 @@ namespace {
 
 constexpr int32_t kPictureBudget = 4194304;
 constexpr int32_t kWaveBudget = 1048576;
+// Where the two text windows start.
+constexpr text::TextSlot kSelectionSlot{450, 100, 599, 199, true};
+constexpr text::TextSlot kMessageSlot{100, 300, 499, 389, false};
 
 bool isBlankStart(const std::string& text, size_t at, size_t& width) {
   auto c = static_cast<uint8_t>(text[at]);
@@ -71,11 +74,11 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
   families_->install(dispatcher_);
   dispatcher_.setMissing(&ScenarioDecoder::notBuilt, this);
   if (auto address = configuration_.readNetworkAddress()) network_.dialog().setJoinAddress(*address);
-  selectionWindow_.setAllSlots({450, 100, 599, 199, true});
+  selectionWindow_.setAllSlots(kSelectionSlot);
   setInputDialogs(&hostDialogs_);
   saves_.setSaveDirectory(settings_.saveDirectory);
   coverage_.setEnabled(settings.coverage);
-  messageWindow_.setAllSlots({100, 300, 499, 389, false});
+  messageWindow_.setAllSlots(kMessageSlot);
   host_.setCdNotificationHandler([this](uint32_t serial) { sound_.cd().onPlayEnded(serial); });
   host_.setFadeEndHandler([this] { sound_.mixer().runPendingStops(); });
   host_.setVolumeWindowHandler([this] { sound_.openVolumeWindow(); });
@@ -94,6 +97,38 @@ ScenarioDecoder::~ScenarioDecoder() {
   pictureSet_.close();
   dataSet_.close();
   reader_.scenarioSet().close();
+}
+
+void ScenarioDecoder::restart(uint32_t randomSeed) {
+  openFiles_.closeAll();
+  saves_.closeAll();
+  pictureSet_.close();
+  dataSet_.close();
+  reader_.scenarioSet().close();
+  host_.resetGameSwitches();
+  host_.setTitle(std::string());
+  reader_.reset();
+  state_ = StartState::Ok;
+  pendingText_.clear();
+  pictures_.reset();
+  areas_ = {};
+  tileMap_.release();
+  capture_ = {};
+  selectionWindow_.setAllSlots(kSelectionSlot);
+  selectionWindow_.forgetItems();
+  messageWindow_.setAllSlots(kMessageSlot);
+  messageWindow_.forgetPrinted();
+  input_.reset();
+  callStack_ = {};
+  random_ = RandomGenerator(randomSeed);
+  timers_ = Timers(platform_.clock.ticks());
+  waitCancel_ = false;
+  floatRegisters_ = {};
+  coverage_ = CommandCoverage();
+  coverage_.setEnabled(settings_.coverage);
+  defining_ = false;
+  messageDisplay_ = true;
+  pageReturnValue_ = 0;
 }
 
 bool ScenarioDecoder::start(void* instance, const archive::VolumeNames& names) {

@@ -52,6 +52,15 @@ class ScenarioDecoder final {
   ScenarioDecoder& operator=(const ScenarioDecoder&) = delete;
 
   bool start(void* instance, const archive::VolumeNames& names);
+  // Another game on this engine: the state of the scenario (reader,
+  // variables, strings, call stack, text and capture, timers, random
+  // numbers, areas, tiles, picture placement and options, float registers,
+  // the window's title and switches, key waits, the commands seen) as construction
+  // left it, the random numbers seeded with `randomSeed` (construction
+  // seeds them from the clock); the game's files, save slots and its
+  // scenario, picture and data sets closed, for `start` to open the next
+  // game's. The window, the screen, the font and the sound stay as they are.
+  void restart(uint32_t randomSeed);
   // Creates the window and the 640 × 400 screen.
   bool setUpScreen(int width, int height, bool fullScreen);
   // One command; 0 ends the main loop.

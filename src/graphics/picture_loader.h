@@ -74,6 +74,21 @@ class PictureLoader {
   bool pendingOneShot() const { return pendingOneShot_; }
   bool oneShotForPicture() const { return oneShotForPicture_; }
 
+  // For a new game: no picture loaded (nor anything kept from the last
+  // one), no placement, the options, the no-palette list and the view
+  // counter as they start.
+  void reset() {
+    decoder_ = archive::PictureDecoder();
+    format_ = archive::PictureFormat::None;
+    oneShot_ = {};
+    standing_ = {};
+    pendingOneShot_ = false;
+    oneShotForPicture_ = false;
+    options_ = {};
+    noPalette_.clear();
+    viewCounter_ = {};
+  }
+
   PictureOptions& options() { return options_; }
   const PictureOptions& options() const { return options_; }
   // Pictures drawn without their palette by 'G' 0x00 and 0x01.

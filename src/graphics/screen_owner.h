@@ -41,6 +41,12 @@ class ScreenOwner {
   void enableUpdates(bool on);
   // Detaches the screen from the window and releases it (end of the run).
   void release();
+  // Releases the screen and forgets it: the next recreateScreen starts
+  // from the default colours, as the first one does.
+  void discard() {
+    release();
+    context_.reset();
+  }
 
   // Null before the first recreateScreen.
   GraphicsContext* context() { return context_.get(); }

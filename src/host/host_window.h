@@ -75,6 +75,15 @@ class HostWindow {
   bool active() const { return active_; }
   bool quitRequested() const { return quitRequested_; }
   void setQuitRequested() { quitRequested_ = true; }
+  // For a new game in this window: no quit asked for, and the switches the
+  // scenario sets (text advance, joypad, menus stopping text advance) as
+  // they start.
+  void resetGameSwitches() {
+    quitRequested_ = false;
+    textAdvance_ = false;
+    joypadEnabled_ = false;
+    menuStopsTextAdvance_ = true;
+  }
   bool textAdvance() const { return textAdvance_; }
   bool joypadEnabled() const { return joypadEnabled_; }
   void setJoypadEnabled(bool on) { joypadEnabled_ = on; }

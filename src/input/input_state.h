@@ -59,6 +59,12 @@ class InputState final : public script::PlayerInput {
   // and the pointer is inside the client area.
   bool pointerOnScreen(platform::PointerPoint& at) const;
 
+  // For a new game: the release mask as it starts, no key of an earlier wait.
+  void reset() {
+    releaseMask_ = kInitialReleaseMask;
+    lastKey_ = 0;
+    repeatAccepted_ = false;
+  }
   uint16_t releaseMask() const { return releaseMask_; }
   // Sets (or clears) bit n mod 32 of the release mask; bits 16 and up do
   // not exist in it.

@@ -47,6 +47,13 @@ class SelectionMenu final : public text::TextWindow {
   void addItemAddress(uint32_t address) { itemAddresses.push_back(address); }
   void addItemText(std::string sjisText) { itemTexts.push_back(std::move(sjisText)); }
   int32_t itemCount() const { return static_cast<int32_t>(itemTexts.size()); }
+  // Forgets the items given so far and the last choice (a new game).
+  void forgetItems() {
+    itemAddresses.clear();
+    itemTexts.clear();
+    lastSelected = 0;
+    lastChoiceByMouse = true;
+  }
 
   // Shows the items in the current slot and lets the player choose; the
   // item lists are emptied unless there were none or the run is ending.

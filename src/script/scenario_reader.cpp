@@ -17,6 +17,24 @@ ScenarioReader::ScenarioReader(platform::Platform& platform)
 
 ScenarioReader::~ScenarioReader() = default;
 
+void ScenarioReader::reset() {
+  page_ = nullptr;
+  end_ = 0;
+  position_ = 0;
+  currentPage_ = 0;
+  overrun_ = false;
+  nesting_ = 0;
+  decoded_ = nullptr;
+  decodedPages_.clear();
+  variables_.clear();
+  depth_ = 0;
+  stack_.fill(0);
+  strings_.resize(kInitialStringCount);
+  for (std::string& text : strings_) text.clear();
+  dataPointer_ = 0;
+  columns_.clear();
+}
+
 void ScenarioReader::setDecoding(bool on) {
   decoding_ = on;
   if (!on) {

@@ -33,6 +33,11 @@ class ScenarioReader {
 
   archive::CachedArchiveSet& scenarioSet() { return scenarioSet_; }
 
+  // Back to the state of construction for a new game: no page, every
+  // variable 0, the strings empty, no expression on the stack, no data
+  // table. The scenario set stays as it is.
+  void reset();
+
   // Makes page n current at its start position. False when n is 0 or the
   // page cannot be had; the reader then has no page.
   bool loadPage(uint32_t n);

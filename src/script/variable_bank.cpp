@@ -1,10 +1,23 @@
 #include "script/variable_bank.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace vantor::script {
 
 VariableBank::VariableBank() : bindings_(65536) {
   pages_[0].inUse = true;
   pages_[0].values.assign(kMainPageSize, 0);
+}
+
+void VariableBank::clear() {
+  // Whole blocks at once (every binding's fields are 0 when unbound).
+  static_assert(std::is_trivially_copyable_v<Binding>);
+  std::memset(pages_[0].values.data(), 0, pages_[0].values.size() * sizeof(uint16_t));
+  for (int n = 1; n < kPageCount; ++n) {
+    if (pages_[n].inUse || !pages_[n].values.empty()) pages_[n] = VariablePage{};
+  }
+  std::memset(static_cast<void*>(bindings_.data()), 0, bindings_.size() * sizeof(Binding));
 }
 
 VariableAddress VariableBank::arrayElement(uint16_t number, uint16_t element) const {

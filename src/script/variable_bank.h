@@ -33,6 +33,9 @@ class VariableBank {
  public:
   VariableBank();
 
+  // As constructed: every variable of page 0 is 0, no array page, no binding.
+  void clear();
+
   // Addresses outside a page, or in a page that does not exist, read 0
   // and ignore writes.
   uint16_t get(VariableAddress address) const {

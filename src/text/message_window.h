@@ -20,6 +20,11 @@ class MessageWindow final : public TextWindow, public MessageSink {
   bool printMessage(const std::string& sjisText) override;
   const std::vector<std::string>& printedRuns() const override { return runs_; }
   const std::vector<RunOverflow>& overflowedRuns() const override { return overflows_; }
+  // Forgets the runs printed so far.
+  void forgetPrinted() {
+    runs_.clear();
+    overflows_.clear();
+  }
 
  private:
   std::vector<std::string> runs_;
