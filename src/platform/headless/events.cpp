@@ -15,6 +15,12 @@ void HeadlessEvents::post(const Event& event) {
   attention().raise();
 }
 
+void HeadlessEvents::discardQueued() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  queue_.clear();
+  queued_.store(0, std::memory_order_release);
+}
+
 bool HeadlessEvents::poll(Event& out) {
   Attention& attention = platform::attention();
   attention.lower();

@@ -43,6 +43,8 @@ class HeadlessEvents final : public EventPump {
 
   // Queues an event; any thread.
   void post(const Event& event);
+  // Drops every queued event (another run on the same backend).
+  void discardQueued();
 
  private:
   bool take(Event& out);

@@ -256,6 +256,22 @@ std::optional<std::vector<ScriptAction>> parseScript(std::string_view text, cons
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, Clock& clock, HeadlessInput& input, Post post)
     : actions_(std::move(actions)), clock_(clock), input_(input), post_(std::move(post)), reachedAt_(clock_.ticks()) {}
 
+void ScriptPlayer::restart() {
+  next_ = 0;
+  phase_ = Phase::NotReached;
+  reachedAt_ = clock_.ticks();
+  deadline_ = 0;
+  inPlayerWait_ = false;
+  pollsInWait_ = 0;
+  releaseSeen_ = false;
+  finishedNow_ = false;
+  waitSerial_ = 0;
+  reachedInWait_ = 0;
+  quitPending_ = false;
+  exhaustedPosted_ = false;
+  lastFinished_ = ActionType::Wait;
+}
+
 bool ScriptPlayer::due(uint32_t deadline) const {
   return static_cast<int32_t>(clock_.ticks() - deadline) >= 0;
 }

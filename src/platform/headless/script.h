@@ -100,6 +100,9 @@ class ScriptPlayer {
   void setRefill(ScriptRefill refill) { refill_ = std::move(refill); }
   // The lines the refill gave, in order.
   const std::vector<std::string>& refilled() const { return refilled_; }
+  // From the first action again, as the player was made (another run on
+  // the same backend).
+  void restart();
 
   bool usedUp() const { return next_ >= actions_.size(); }
   // True when the current action is waiting only for time to pass.
