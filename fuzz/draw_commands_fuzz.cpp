@@ -7,12 +7,8 @@
 // a sub-command byte followed by one byte per argument naming which of the
 // 32 values it reads.
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/scenario_decoder.h"
 #include "fuzz/fuzz_engine.h"
 
 namespace {
@@ -58,9 +54,6 @@ std::vector<uint8_t> buildPage(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Never destroyed: the headless clock's thread records must not be torn
-  // down after the thread-local storage they refer to at exit.
-  fuzzing::FuzzEngine& engine = fuzzing::fuzzEngine("draw");
   if (size < 1 + 2 * kValues) return 0;
   const uint8_t screenByte = data[0];
   const int depths[] = {8, 16, 24};
@@ -68,13 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 1 + (screenByte >> 2 & 7) * 9;  // 1 to 64
   int height = 1 + (screenByte >> 5) * 7;     // 1 to 50
 
-  core::EngineSettings settings;
-  settings.variant = depth == 16 ? core::Variant::V314a : core::Variant::V314;
-  host::RunControl run(engine.platform().clock.ticks(), 4000, 0);
-  core::ScenarioDecoder decoder(engine.platform(), run, *engine.configuration, settings);
-  if (!decoder.setUpScreen(640, 400, false)) return 0;
-  if (!decoder.screens().recreateScreen(width, height, depth)) return 0;
-  decoder.screens().setViewport(0, 0, width, height);
+  fuzzing::FuzzEngine& engine = fuzzing::fuzzEngine();
+  core::ScenarioDecoder& decoder = engine.decoder(depth == 16 ? core::Variant::V314a : core::Variant::V314);
+  if (!engine.begin(decoder, 4000, width, height, depth)) return 0;
   // Some colours, so that keys and fills differ between depths.
   for (int i = 0; i < 256; ++i) decoder.graphics()->palette().setRGB(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i * 11));
 
@@ -87,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> page = buildPage(data + 1 + 2 * kValues, size - 1 - 2 * kValues);
   decoder.reader().usePage(page.data(), static_cast<int32_t>(page.size()), 1);
   decoder.reader().setPosition(8);
-  while (decoder.step() != 0) {
-  }
+  engine.run(decoder);
   return 0;
 }

@@ -1,38 +1,90 @@
-// The headless platform shared by the fuzz targets that drive the engine:
-// one per process, made at the first input and kept to the end (the engine
-// threads' virtual clock must outlive every input).
+// The engine shared by the fuzz targets that run scenario commands: one
+// headless backend and one engine per process (per variant), made at the
+// first input and kept to the end (the engine threads' virtual clock must
+// outlive every input). Each input starts with `begin`, which puts the
+// engine back as a new game finds it: the run's limits, an empty input
+// script from its start, no queued event, the scenario state restarted and
+// the random numbers seeded alike. The configuration lives in memory, so
+// nothing is written to disk.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "archive/configuration.h"
-#include "platform/backend.h"
+#include "core/end_state.h"
+#include "core/scenario_decoder.h"
+#include "fuzz/fuzz_outcome.h"
+#include "platform/headless/backend.h"
 
 namespace vantor::fuzzing {
 
-struct FuzzEngine {
-  explicit FuzzEngine(const std::string& name) {
-    dir = std::filesystem::temp_directory_path() / ("vantor-fuzz-" + name);
-    std::filesystem::create_directories(dir);
-    platform::BackendOptions options;
-    options.configDir = dir.string();
+// Engine time one input may take (a key wait that nothing answers ends at
+// the first poll: the script is empty).
+inline constexpr uint64_t kTimeLimitMs = 2000;
+inline constexpr uint32_t kRandomSeed = 0x5EED;
+
+class FuzzEngine {
+ public:
+  FuzzEngine() {
+    platform::BackendOptions options;  // no configuration folder: kept in memory
     options.virtualClock = true;
     std::string error;
-    backend = platform::makeHeadlessBackend(options, error);
-    configuration = std::make_unique<archive::Configuration>(backend->platform().config);
+    backend_ = platform::HeadlessBackend::create(options, error);
+    configuration_ = std::make_unique<archive::Configuration>(backend_->platform().config);
   }
-  platform::Platform& platform() { return backend->platform(); }
 
-  std::filesystem::path dir;
-  std::unique_ptr<platform::Backend> backend;
-  std::unique_ptr<archive::Configuration> configuration;
+  platform::Platform& platform() { return backend_->platform(); }
+  platform::HeadlessBackend& backend() { return *backend_; }
+
+  // The engine for `variant`, with its window and screen set up once.
+  core::ScenarioDecoder& decoder(core::Variant variant = core::Variant::V314) {
+    auto& slot = variant == core::Variant::V314a ? v314a_ : v314_;
+    if (!slot) {
+      core::EngineSettings settings;
+      settings.variant = variant;
+      slot = std::make_unique<core::ScenarioDecoder>(platform(), run_, *configuration_, settings);
+      slot->setUpScreen(640, 400, false);
+    }
+    return *slot;
+  }
+
+  // Starts an input on `decoder` with at most `maxSteps` commands, on a new
+  // screen of that size and depth (small ones present quickly), the whole
+  // of it visible; false when it cannot be made.
+  bool begin(core::ScenarioDecoder& decoder, uint64_t maxSteps, int width, int height, int depth) {
+    run_ = host::RunControl(platform().clock.ticks(), maxSteps, kTimeLimitMs);
+    backend_->events().discardQueued();
+    backend_->script().restart();
+    decoder.restart(kRandomSeed);
+    graphics::ScreenOwner& screens = decoder.screens();
+    screens.discard();
+    if (!screens.recreateScreen(width, height, depth)) return false;
+    decoder.graphics()->palette().setAllowAllEntries(true);
+    return screens.setViewport(0, 0, width, height);
+  }
+
+  // Runs commands until the run ends; then records the outcome when asked.
+  void run(core::ScenarioDecoder& decoder) {
+    while (decoder.step() != 0) {
+    }
+    if (recordingOutcomes()) {
+      core::EndStateInput input{&run_, platform().clock.ticks(), &decoder, nullptr, &platform().codec};
+      lastOutcome() = core::endStateJson(input);
+    }
+  }
+
+ private:
+  std::unique_ptr<platform::HeadlessBackend> backend_;
+  std::unique_ptr<archive::Configuration> configuration_;
+  host::RunControl run_{0, 0, 0};
+  std::unique_ptr<core::ScenarioDecoder> v314_;
+  std::unique_ptr<core::ScenarioDecoder> v314a_;
 };
 
-// The process's engine; `name` names its configuration folder.
-inline FuzzEngine& fuzzEngine(const std::string& name) {
-  static FuzzEngine& engine = *new FuzzEngine(name);
+// The process's engine.
+inline FuzzEngine& fuzzEngine() {
+  static FuzzEngine& engine = *new FuzzEngine();
   return engine;
 }
 

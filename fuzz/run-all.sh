@@ -12,6 +12,9 @@ jobs="${VANTOR_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 build="$root/build-fuzz"
 
 cd "$root"
+# The targets that write files (volumes, saves, the configuration file) run
+# in memory where the system has a tmpfs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" >/dev/null
 
@@ -24,7 +27,7 @@ run_target() {
   mkdir -p "$corpus" "$artifacts"
   local seeds=()
   [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
-  "$target" -max_total_time="$((minutes * 60))" -print_final_stats=1 -rss_limit_mb=2048 \
+  "$target" -max_total_time="$((minutes * 60))" -print_final_stats=1 -rss_limit_mb=2048 -timeout=30 \
     -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}" >"$logs/$name.log" 2>&1 || true
 }
 export -f run_target

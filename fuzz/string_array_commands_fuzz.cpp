@@ -2,11 +2,8 @@
 // on arbitrary argument bytes: the first input byte picks the family, the
 // rest follows the command letter on a page of its own.
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "core/scenario_decoder.h"
 #include "fuzz/fuzz_engine.h"
 
 namespace {
@@ -19,9 +16,9 @@ constexpr char kFamilies[] = {'M', 'N', 'D', 'F', '#', 'X'};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  fuzzing::FuzzEngine& engine = fuzzing::fuzzEngine("strings");
-  host::RunControl run(engine.platform().clock.ticks(), 2000, 0);
-  core::ScenarioDecoder decoder(engine.platform(), run, *engine.configuration, core::EngineSettings{});
+  fuzzing::FuzzEngine& engine = fuzzing::fuzzEngine();
+  core::ScenarioDecoder& decoder = engine.decoder();
+  if (!engine.begin(decoder, 2000, 16, 16, 8)) return 0;
   decoder.setInputDialogs(nullptr);
   decoder.setMessageDisplay(false);
   std::vector<uint8_t> page = {0, 0, 0, 0, 8, 0, 0, 0};
@@ -34,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vars.binding(5) = script::Binding{6, 1, 2};
   }
   decoder.reader().usePage(page.data(), static_cast<int32_t>(page.size()), 1);
-  while (decoder.step() != 0) {
-  }
+  engine.run(decoder);
   return 0;
 }

@@ -33,5 +33,5 @@ for target in "$VANTOR_ROOT"/build-fuzz/fuzz/*_fuzz; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "$VANTOR_ROOT/fuzz/corpus/$(basename "$target")" ] && seeds=("$VANTOR_ROOT/fuzz/corpus/$(basename "$target")")
-  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
+  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=30 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
 done
