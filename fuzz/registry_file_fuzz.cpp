@@ -1,0 +1,82 @@
+// The configuration file through the store that the engine uses: arbitrary
+// bytes as registry.reg are loaded, a change makes the store save the
+// file, and a second store loading it must read every key and value the
+// first one read (load, save, load is the identity), with the saved text
+// in its canonical form.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/posix/codec.h"
+#include "platform/posix/registry_file.h"
+
+namespace {
+
+using namespace vantor::platform;
+
+constexpr const char* kMarkerKey = "Software\\Quillmark\\Vantor35\\Fuzz";
+constexpr const char* kMarkerValue = "Round";
+
+// A folder of each process's own: fuzzers may run side by side.
+const std::filesystem::path& folder() {
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vantor-registry-file-" + std::to_string(std::random_device()()));
+  return path;
+}
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool readsBack(RegistryFile& store, const RegistryKey& key, const RegistryValue& value) {
+  if (const auto* number = std::get_if<uint32_t>(&value.data)) return store.readNumber(key.name, value.name) == *number;
+  if (const auto* text = std::get_if<std::string>(&value.data)) return store.readString(key.name, value.name) == *text;
+  return store.readBytes(key.name, value.name) == std::get<std::vector<uint8_t>>(value.data);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static IconvCodec codec;
+  const std::filesystem::path& dir = folder();
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "registry.reg";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const RegistryKeys read = parseRegistry(std::string_view(reinterpret_cast<const char*>(data), size), codec);
+
+  uint32_t round = 0;
+  {
+    RegistryFile first(dir.string(), codec);
+    for (const auto& [folded, key] : read) {
+      for (const auto& [name, value] : key.values) {
+        if (!readsBack(first, key, value)) __builtin_trap();
+      }
+    }
+    // A value it does not hold yet: the store saves the file.
+    round = first.readNumber(kMarkerKey, kMarkerValue).value_or(0) + 1;
+    if (!first.writeNumber(kMarkerKey, kMarkerValue, round)) __builtin_trap();
+  }
+  const std::string saved = readText(file);
+  if (formatRegistry(parseRegistry(saved, codec), codec) != saved) __builtin_trap();
+
+  RegistryFile second(dir.string(), codec);
+  if (second.readNumber(kMarkerKey, kMarkerValue) != round) __builtin_trap();
+  const std::string markerFolded = foldSjis(kMarkerKey);
+  for (const auto& [folded, key] : read) {
+    for (const auto& [name, value] : key.values) {
+      if (folded == markerFolded && name == foldSjis(kMarkerValue)) continue;
+      if (!readsBack(second, key, value)) __builtin_trap();
+    }
+  }
+  return 0;
+}
