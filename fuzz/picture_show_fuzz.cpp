@@ -40,6 +40,16 @@ struct Game {
   archive::VolumeNames names;
 };
 
+// Removes the game's folder when the process ends (the engine itself is
+// never destroyed).
+struct FolderRemover {
+  std::filesystem::path directory;
+  ~FolderRemover() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+};
+
 // The scenario volume (one page, replaced by the input's) is written once;
 // the picture volume for each input.
 Game& game() {
@@ -52,6 +62,7 @@ Game& game() {
     testkit::writeVolume(g->directory / "ADISK.QRC", {{1, {0, 0, 0, 0, 8, 0, 0, 0, 'O'}}}, error);
     g->names[static_cast<int>(archive::ResourceKind::Scenario)][1] = (g->directory / "ADISK.QRC").string();
     g->names[static_cast<int>(archive::ResourceKind::Picture)][1] = (g->directory / "ACG.QRC").string();
+    static const FolderRemover remover{g->directory};
     return g;
   }();
   return made;

@@ -23,11 +23,20 @@ using namespace vantor::platform;
 constexpr const char* kMarkerKey = "Software\\Quillmark\\Vantor35\\Fuzz";
 constexpr const char* kMarkerValue = "Round";
 
-// A folder of each process's own: fuzzers may run side by side.
-const std::filesystem::path& folder() {
-  static const std::filesystem::path path =
+// A folder of each process's own (fuzzers may run side by side), removed
+// when the process ends.
+struct Folder {
+  std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("vantor-registry-file-" + std::to_string(std::random_device()()));
-  return path;
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::filesystem::path& folder() {
+  static const Folder made;
+  return made.path;
 }
 
 std::string readText(const std::filesystem::path& path) {
