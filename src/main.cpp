@@ -46,14 +46,7 @@ bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixel
     return vantor::platform::writeRgbPng(path, size.width, size.height,
                                          std::vector<uint8_t>(static_cast<size_t>(640 * 400 * 3), 0));
   }
-  std::vector<uint8_t> rgb;
-  rgb.reserve(pixels.size() * 3);
-  for (uint32_t p : pixels) {
-    rgb.push_back(static_cast<uint8_t>(p >> 16));
-    rgb.push_back(static_cast<uint8_t>(p >> 8));
-    rgb.push_back(static_cast<uint8_t>(p));
-  }
-  return vantor::platform::writeRgbPng(path, size.width, size.height, rgb);
+  return vantor::platform::writeXrgbPng(path, size.width, size.height, pixels);
 }
 
 // The last resort, for what could not be handled where it happened (an

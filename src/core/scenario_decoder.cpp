@@ -77,11 +77,13 @@ ScenarioDecoder::ScenarioDecoder(platform::Platform& platform, host::RunControl&
   selectionWindow_.setAllSlots(kSelectionSlot);
   setInputDialogs(&hostDialogs_);
   saves_.setSaveDirectory(settings_.saveDirectory);
+  host_.setScreenshotDirectory(settings_.saveDirectory);
   coverage_.setEnabled(settings.coverage);
   messageWindow_.setAllSlots(kMessageSlot);
   host_.setCdNotificationHandler([this](uint32_t serial) { sound_.cd().onPlayEnded(serial); });
   host_.setFadeEndHandler([this] { sound_.mixer().runPendingStops(); });
   host_.setVolumeWindowHandler([this] { sound_.openVolumeWindow(); });
+  host_.setMixerPresent(sound_.mixerDeviceCount() > 0);
   // The mixer opens with the engine.
   sound_.openMixer(configuration_.readMixerRouting());
 }

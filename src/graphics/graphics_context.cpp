@@ -1,5 +1,7 @@
 #include "graphics/graphics_context.h"
 
+#include "graphics/bitmap_capture.h"
+
 namespace vantor::graphics {
 
 GraphicsContext::GraphicsContext()
@@ -35,6 +37,12 @@ void GraphicsContext::setDisplayOrigin(int x, int y) { screen_.setDisplayOrigin(
 void GraphicsContext::visibleSize(int& width, int& height) const {
   width = screen_.visibleRect().width();
   height = screen_.visibleRect().height();
+}
+
+bool GraphicsContext::writeBitmap(platform::Files& files, const std::string& path) {
+  // Drawing threads change the pixels under this lock.
+  platform::LockGuard hold(screen_.drawingLock());
+  return graphics::writeBitmap(screen_, files, path, screen_.visibleRect());
 }
 
 }  // namespace vantor::graphics

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "graphics/palette_access.h"
 #include "graphics/picture_drawer.h"
@@ -67,6 +68,7 @@ class GraphicsContext final : public host::AttachedScreen {
   void displayOrigin(int& x, int& y) const override;
   void setDisplayOrigin(int x, int y) override;
   void visibleSize(int& width, int& height) const override;
+  bool writeBitmap(platform::Files& files, const std::string& path) override;
 
  private:
   // Facets in construction order.

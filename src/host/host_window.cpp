@@ -4,6 +4,8 @@
 #include <new>
 
 #include "archive/configuration.h"
+#include "host/display_modes.h"
+#include "host/frame_cut.h"
 #include "host/host_messages.h"
 
 namespace vantor::host {
@@ -11,7 +13,10 @@ namespace vantor::host {
 using platform::EventType;
 
 HostWindow::HostWindow(platform::Platform& platform, RunControl& run)
-    : platform_(platform), run_(run), window_(platform.window), caption_(kProductText) {}
+    : platform_(platform),
+      run_(run),
+      window_(platform.window),
+      caption_(kProductText) {}
 
 HostWindow::~HostWindow() { window_.destroy(); }
 
@@ -28,14 +33,60 @@ bool HostWindow::create(int clientWidth, int clientHeight, int displayMode) {
   params.clientWidth = clientWidth;
   params.clientHeight = clientHeight;
   params.fullScreen = displayMode == 1;
+  if (params.fullScreen) {
+    // The full-screen client is the display mode for the image.
+    const platform::Size mode = fullScreenSize(platform_.window.displayModes(), {clientWidth, clientHeight});
+    params.clientWidth = mode.width;
+    params.clientHeight = mode.height;
+  }
   params.caption = caption_;
   if (!window_.create(params)) return false;
   platform::Size client = platform_.window.clientSize();
   clientWidth_ = client.width;
   clientHeight_ = client.height;
   active_ = true;
+  refreshMenu();
   platform_.window.show();
   return true;
+}
+
+void HostWindow::refreshMenu() {
+  if (!window_.alive()) return;
+  if (displayMode_ != 0) {
+    platform_.window.setMenu(nullptr);
+    return;
+  }
+  const platform::Menu bar = menu();
+  platform_.window.setMenu(&bar);
+}
+
+platform::Size HostWindow::screenSize() const {
+  platform::Size size{640, 400};
+  if (screen_ != nullptr) screen_->visibleSize(size.width, size.height);
+  if (size.width <= 0 || size.height <= 0) size = {640, 400};
+  return size;
+}
+
+void HostWindow::textAdvanceOn() {
+  if (textAdvance_) return;
+  textAdvance_ = true;
+  refreshMenu();
+}
+
+void HostWindow::textAdvanceOff() {
+  if (!textAdvance_) return;
+  textAdvance_ = false;
+  refreshMenu();
+}
+
+void HostWindow::setMixerPresent(bool present) {
+  mixerPresent_ = present;
+  refreshMenu();
+}
+
+void HostWindow::setJoypadEnabled(bool on) {
+  joypadEnabled_ = on;
+  refreshMenu();
 }
 
 bool HostWindow::pumpWaiting() {
@@ -61,6 +112,12 @@ void HostWindow::handle(const platform::Event& event) {
       break;
     case EventType::Activate:
       active_ = event.flag;
+      if (active_) {
+        if (screen_ != nullptr) screen_->paint();
+      } else if (displayMode_ == 1 && window_.alive()) {
+        // Another program took the desktop: the full-screen game steps aside.
+        platform_.window.minimize();
+      }
       break;
     case EventType::Resized:
       clientWidth_ = event.x;
@@ -87,13 +144,10 @@ void HostWindow::handle(const platform::Event& event) {
       if (fadeEnded_) fadeEnded_();
       break;
     case EventType::Command:
-      if (event.code == platform::kToggleFullScreenCommand) {
-        if (displayMode_ == 1) leaveFullScreen();
-        else enterFullScreen();
-      }
-      if (event.code == platform::kToggleTextAdvanceCommand) textAdvance_ = !textAdvance_;
-      if (event.code == platform::kToggleJoypadCommand) joypadEnabled_ = !joypadEnabled_;
-      if (event.code == platform::kVolumeWindowCommand && volumeWindowOpener_) volumeWindowOpener_();
+      command(event.code);
+      break;
+    case EventType::PointerAtTop:
+      if (displayMode_ == 1) runMenuStrip();
       break;
     default:
       break;
@@ -111,28 +165,98 @@ void HostWindow::confirmQuit() {
   platform_.window.hide();
 }
 
+void HostWindow::command(uint32_t code) {
+  switch (code) {
+    case platform::kToggleFullScreenCommand:
+      if (displayMode_ == 1) leaveFullScreen();
+      else enterFullScreen();
+      break;
+    case platform::kCaptureCommand: capture(); break;
+    case platform::kAboutCommand: showAbout(); break;
+    case platform::kToggleJoypadCommand: setJoypadEnabled(!joypadEnabled_); break;
+    case platform::kToggleTextAdvanceCommand:
+      if (textAdvance_) textAdvanceOff();
+      else textAdvanceOn();
+      break;
+    case platform::kVolumeWindowCommand:
+      if (mixerPresent_ && volumeWindowOpener_) volumeWindowOpener_();
+      break;
+    case platform::kHomePageCommand: openHomePage(); break;
+    case platform::kScreenshotCommand: saveScreenshot(); break;
+    default: break;
+  }
+}
+
+// The strip pauses the game while it is open; what was chosen there acts
+// on the main window.
+void HostWindow::runMenuStrip() {
+  const platform::StripChoice choice = platform_.window.runMenuStrip(menu());
+  switch (choice.kind) {
+    case platform::StripChoice::Kind::Command: command(choice.command); break;
+    case platform::StripChoice::Kind::Minimize: platform_.window.minimize(); break;
+    case platform::StripChoice::Kind::Restore: leaveFullScreen(); break;
+    case platform::StripChoice::Kind::Close: confirmQuit(); break;
+    case platform::StripChoice::Kind::None: break;
+  }
+}
+
+// Full screen is the desktop with the display mode for the game image as
+// the client: the image sits centred in it, the rest black.
 void HostWindow::enterFullScreen() {
   archive::Configuration(platform_.config).writeFullScreenFlag(true);
   if (!window_.alive() || displayMode_ == 1) return;
   displayMode_ = 1;
-  platform_.window.setFullScreen(true);
+  const platform::Size image = screenSize();
+  const platform::Size mode = fullScreenSize(platform_.window.displayModes(), image);
+  if (screen_ != nullptr) {
+    screen_->setDisplayOrigin(std::max(0, (mode.width - image.width) / 2), std::max(0, (mode.height - image.height) / 2));
+  }
+  platform_.window.setMenu(nullptr);
+  platform_.window.setFullScreen(true, mode);
+  const platform::Size client = platform_.window.clientSize();
+  clientWidth_ = client.width;
+  clientHeight_ = client.height;
+  if (screen_ != nullptr) screen_->paint();
 }
 
 void HostWindow::leaveFullScreen() {
   archive::Configuration(platform_.config).writeFullScreenFlag(false);
   if (!window_.alive() || displayMode_ == 0) return;
   displayMode_ = 0;
-  platform_.window.setFullScreen(false);
+  if (screen_ != nullptr) screen_->setDisplayOrigin(0, 0);
+  platform_.window.setFullScreen(false, screenSize());
+  const platform::Size client = platform_.window.clientSize();
+  clientWidth_ = client.width;
+  clientHeight_ = client.height;
+  refreshMenu();
+  if (screen_ != nullptr) screen_->paint();
 }
 
 bool HostWindow::resizeClient(int width, int height) {
   if (!window_.alive() || width <= 0 || height <= 0) return true;
+  if (displayMode_ == 1) {
+    const platform::Size mode = fullScreenSize(platform_.window.displayModes(), {width, height});
+    if (!platform_.window.resizeClient(mode.width, mode.height)) return false;
+    if (screen_ != nullptr) {
+      screen_->setDisplayOrigin(width < mode.width ? (mode.width - width) / 2 : 0,
+                                height < mode.height ? (mode.height - height) / 2 : 0);
+    }
+    clientWidth_ = mode.width;
+    clientHeight_ = mode.height;
+    return true;
+  }
   if (width == clientWidth_ && height == clientHeight_) return true;
-  if (!platform_.window.resizeClient(width, height)) return false;
-  platform::Size client = platform_.window.clientSize();
-  clientWidth_ = client.width;
-  clientHeight_ = client.height;
-  return true;
+  // The window may come out another size than asked (a window manager's
+  // constraints): ask again, a bounded number of times.
+  constexpr int kResizeRounds = 3;
+  for (int round = 0; round < kResizeRounds; ++round) {
+    if (!platform_.window.resizeClient(width, height)) return false;
+    const platform::Size client = platform_.window.clientSize();
+    clientWidth_ = client.width;
+    clientHeight_ = client.height;
+    if (client.width == width && client.height == height) return true;
+  }
+  return false;
 }
 
 bool HostWindow::setTitle(const std::string& sjisText) {
@@ -220,21 +344,7 @@ void HostWindow::keepVisiblePart() {
   int height = 0;
   screen_->displayOrigin(x, y);
   screen_->visibleSize(width, height);
-  platform::Size frame = lastImageSize_;
-  if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > frame.width || y + height > frame.height) return;
-  if (x == 0 && y == 0 && width == frame.width && height == frame.height) return;
-  std::vector<uint32_t> cut;
-  try {
-    cut.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  } catch (const std::bad_alloc&) {
-    return;  // the whole frame is kept
-  }
-  for (int row = 0; row < height; ++row) {
-    const uint32_t* from = lastImage_.data() + static_cast<size_t>(y + row) * static_cast<size_t>(frame.width) + x;
-    std::copy(from, from + width, cut.begin() + static_cast<ptrdiff_t>(row) * width);
-  }
-  lastImage_ = std::move(cut);
-  lastImageSize_ = {width, height};
+  cutToRect(lastImage_, lastImageSize_, x, y, width, height);
 }
 
 }  // namespace vantor::host

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/main_menu.h"
 #include "host/run_control.h"
 #include "host/window_handle.h"
 #include "platform/attention.h"
@@ -24,6 +25,8 @@ class AttachedScreen {
   virtual void displayOrigin(int& x, int& y) const = 0;
   virtual void setDisplayOrigin(int x, int y) = 0;
   virtual void visibleSize(int& width, int& height) const = 0;
+  // Writes the visible rectangle as a Windows bitmap file (the capture).
+  virtual bool writeBitmap(platform::Files& files, const std::string& path) = 0;
 };
 
 class HostWindow {
@@ -68,8 +71,9 @@ class HostWindow {
   // without a screen.
   void displayOrigin(int& x, int& y) const;
   bool minimized() const { return minimized_; }
-  void textAdvanceOn() { textAdvance_ = true; }
-  void textAdvanceOff() { textAdvance_ = false; }
+  // Both relabel "文字送り[on]"/"文字送り[off]" in the menu.
+  void textAdvanceOn();
+  void textAdvanceOff();
 
   WindowHandle& window() { return window_; }
   bool active() const { return active_; }
@@ -83,10 +87,11 @@ class HostWindow {
     textAdvance_ = false;
     joypadEnabled_ = false;
     menuStopsTextAdvance_ = true;
+    refreshMenu();
   }
   bool textAdvance() const { return textAdvance_; }
   bool joypadEnabled() const { return joypadEnabled_; }
-  void setJoypadEnabled(bool on) { joypadEnabled_ = on; }
+  void setJoypadEnabled(bool on);
   bool menuStopsTextAdvance() const { return menuStopsTextAdvance_; }
   void setMenuStopsTextAdvance(bool on) { menuStopsTextAdvance_ = on; }
   int clientWidth() const { return clientWidth_; }
@@ -106,12 +111,26 @@ class HostWindow {
     pixels = lastImage_;
     return lastImageSize_;
   }
+  // The menu as the window shows it now.
+  platform::Menu menu() const { return buildMainMenu({joypadEnabled_, textAdvance_, mixerPresent_}); }
+  // Handles a menu or accelerator command (the table of menu 111, 40001,
+  // and Alt+S); others are ignored.
+  void command(uint32_t code);
+  // Whether the sound system has a mixer device for the volume window:
+  // without one "ﾎﾞﾘｭｰﾑ" is greyed and does nothing.
+  void setMixerPresent(bool present);
+  // Where Alt+S writes its PNG screenshots ("" : the current directory).
+  void setScreenshotDirectory(std::string directory) { screenshotDirectory_ = std::move(directory); }
+  // The last capture's file (native path), whose folder the next one
+  // proposes its name in; empty before the first.
+  const std::string& lastCapture() const { return lastCapture_; }
   // Who takes the CD device's notifications as the pump delivers them
   // (the CD player, which counts its repeats there).
   void setCdNotificationHandler(std::function<void(uint32_t serial)> handler) { cdNotified_ = std::move(handler); }
   // Who stops the sound of a line whose fade has ended (the mixer).
   void setFadeEndHandler(std::function<void()> handler) { fadeEnded_ = std::move(handler); }
-  // Who opens the volume window when its menu command comes (the sound system).
+  // Who opens the volume window when its menu command comes (the sound
+  // system); until one is set, "ﾎﾞﾘｭｰﾑ" does nothing.
   void setVolumeWindowHandler(std::function<void()> handler) { volumeWindowOpener_ = std::move(handler); }
 
  private:
@@ -119,10 +138,22 @@ class HostWindow {
   void handle(const platform::Event& event);
   void confirmQuit();
   void keepVisiblePart();
+  // The menu bar shown again with the current labels (framed only).
+  void refreshMenu();
+  platform::Size screenSize() const;
+  void runMenuStrip();
+  // The menu commands (window_commands.cpp).
+  void capture();
+  bool captureTo(const std::string& folder);
+  void showAbout();
+  void openHomePage();
+  void saveScreenshot();
 
   std::function<void(uint32_t)> cdNotified_;
   std::function<void()> fadeEnded_;
   std::function<void()> volumeWindowOpener_;
+  std::string screenshotDirectory_;
+  std::string lastCapture_;
 
   platform::Platform& platform_;
   RunControl& run_;
@@ -139,6 +170,7 @@ class HostWindow {
   bool joypadEnabled_ = false;
   bool menuStopsTextAdvance_ = true;
   bool minimized_ = false;
+  bool mixerPresent_ = true;
   int displayMode_ = 2;
   int cursorShape_ = 0;
   AttachedScreen* screen_ = nullptr;

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/volume_window.h"
 
@@ -83,6 +85,22 @@ std::string dottedAddress(const std::array<uint8_t, 4>& address);
 // are 0, each part is cut to a byte.
 std::array<uint8_t, 4> parseJoinAddress(const std::string& text);
 
+// The About box: its caption, the lines of text beside the icon, the
+// version in its read-only field, and its two buttons (all Shift-JIS).
+// The home-page button calls `openHomePage`, then ends the box.
+struct AboutRequest {
+  std::string caption;
+  std::vector<std::string> lines;
+  std::string version;
+  std::string homePageLabel;
+  std::string closeLabel;
+  std::function<void()> openHomePage;
+};
+
+// How the About box ended: after the home-page button, or when it lost
+// the focus to another window (1); closed (2).
+enum class AboutResult : uint8_t { Left = 1, Closed = 2 };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -126,6 +144,12 @@ class Dialogs {
   // Destroys it (nothing when it is not open); the player may also close it.
   virtual void closeVolumeWindow() {}
   virtual bool volumeWindowOpen() const { return false; }
+  // Runs the About box modally. A backend that cannot show it closes it.
+  // Main thread only.
+  virtual AboutResult aboutBox(const AboutRequest& request) {
+    (void)request;
+    return AboutResult::Closed;
+  }
 };
 
 }  // namespace vantor::platform

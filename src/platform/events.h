@@ -11,7 +11,14 @@ namespace vantor::platform {
 inline constexpr uint32_t kToggleFullScreenCommand = 40001;  // Alt+Enter, the maximise box
 inline constexpr uint32_t kToggleJoypadCommand = 40004;      // "JOYPAD[...]"
 inline constexpr uint32_t kToggleTextAdvanceCommand = 40005;  // the text-advance switch
-inline constexpr uint32_t kVolumeWindowCommand = 40009;      // the volume window
+inline constexpr uint32_t kCaptureCommand = 40002;           // "画像取込(&G)...": the screen to a bitmap file
+inline constexpr uint32_t kAboutCommand = 40003;             // "ﾊﾞｰｼﾞｮﾝ情報(&A)...": the About box
+inline constexpr uint32_t kVolumeWindowCommand = 40009;      // "ﾎﾞﾘｭｰﾑ": the volume window
+inline constexpr uint32_t kHomePageCommand = 40011;          // "ｸｲﾙﾏｰｸ の ﾎｰﾑﾍﾟｰｼﾞ"
+inline constexpr uint32_t kNoLinkCommand = 40012;            // "(なし)", always greyed
+// Not a command of the game's menu: Alt+S, a PNG screenshot into the save
+// directory.
+inline constexpr uint32_t kScreenshotCommand = 40100;
 
 enum class EventType : uint8_t {
   None,
@@ -30,6 +37,7 @@ enum class EventType : uint8_t {
   CdNotify,     // the CD track started by the play whose serial is `code` reached its end
   Socket,       // `code`: the socket's message number; see platform/sockets.h
   FadeEnded,    // a line fade that stops its sound has ended: the main thread stops it
+  PointerAtTop,  // full-screen: the pointer reached the top row of the desktop (the menu strip)
 };
 
 struct Event {

@@ -80,4 +80,11 @@ void LoggedDialogs::closeVolumeWindow() {
   std::fprintf(stderr, "vantor36: [volume window] closed\n");
 }
 
+AboutResult LoggedDialogs::aboutBox(const AboutRequest& request) {
+  const AboutResult result = inner_.aboutBox(request);
+  std::fprintf(stderr, "vantor36: [about] %s: version %s: %s\n", codec_.toUtf8(request.caption).c_str(),
+               codec_.toUtf8(request.version).c_str(), result == AboutResult::Left ? "left" : "closed");
+  return result;
+}
+
 }  // namespace vantor::platform

@@ -26,6 +26,7 @@ class LoggedDialogs final : public Dialogs {
   bool openVolumeWindow(VolumeWindowModel& model) override;
   void closeVolumeWindow() override;
   bool volumeWindowOpen() const override { return inner_.volumeWindowOpen(); }
+  AboutResult aboutBox(const AboutRequest& request) override;
   const std::vector<BoxRecord>& records() const { return records_; }
   // How many times the volume window was opened.
   int volumeWindowOpenings() const { return volumeWindowOpenings_; }

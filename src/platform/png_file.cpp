@@ -31,4 +31,18 @@ bool writeRgbPng(const std::string& path, int width, int height, const std::vect
   return ok;
 }
 
+bool writeXrgbPng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    return false;
+  }
+  std::vector<uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (uint32_t p : pixels) {
+    rgb.push_back(static_cast<uint8_t>(p >> 16));
+    rgb.push_back(static_cast<uint8_t>(p >> 8));
+    rgb.push_back(static_cast<uint8_t>(p));
+  }
+  return writeRgbPng(path, width, height, rgb);
+}
+
 }  // namespace vantor::platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/menu.h"
+
 namespace vantor::platform {
 
 // A 32-bit XRGB frame of the client image, lent to one thread at a time.
@@ -47,9 +49,21 @@ class Window {
   // Client size in game-image pixels (before the integer scale).
   virtual Size clientSize() const = 0;
   virtual bool resizeClient(int width, int height) = 0;
-  // Switches between the framed window and full screen, keeping the frame.
-  // Main thread only.
-  virtual void setFullScreen(bool on) = 0;
+  // Switches between the framed window and full screen; the client (the
+  // frame, cleared) becomes `logical`: in full screen the display mode
+  // chosen for the game image, shown centred and scaled on the desktop,
+  // framed the game image's size. Main thread only.
+  virtual void setFullScreen(bool on, Size logical) = 0;
+  // The display modes the desktop offers, in the system's order.
+  virtual std::vector<Size> displayModes() const = 0;
+  // The framed window's menu bar, above the client area (it adds to the
+  // window's height; pointer positions stay in client pixels); null
+  // removes it. The window keeps a copy. Main thread only.
+  virtual void setMenu(const Menu* menu) = 0;
+  // Full screen: slides the menu strip in at the top of the desktop and
+  // runs it until the player chooses or the pointer leaves it. A window
+  // that has no strip returns at once with nothing chosen.
+  virtual StripChoice runMenuStrip(const Menu& menu) = 0;
   // Desktop size and depth in bits per pixel.
   virtual Size desktopSize() const = 0;
   virtual int desktopDepth() const = 0;

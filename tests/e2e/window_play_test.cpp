@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kCaption = "Vantor3.6 Ver.3.14";
+constexpr int kMenuBarHeight = 22;  // at scale 1; it grows with the scale
 
 // Pages of text, each ended by the guarded key wait of 'A'; v1 counts the
 // pages turned.
@@ -143,7 +144,7 @@ TEST_F(WindowPlay, ScaleLargerThanTheDesktopIsCutToWhatFits) {
   ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
   const Geometry geometry = windowGeometry(server_.display(), id);
   EXPECT_EQ(geometry.width, 1280);
-  EXPECT_EQ(geometry.height, 800);
+  EXPECT_EQ(geometry.height, 800 + 2 * kMenuBarHeight);
   EXPECT_GE(geometry.x, 0);
   EXPECT_GE(geometry.y, 0);
   endState(engine);
@@ -177,7 +178,7 @@ TEST_F(WindowPlay, FullScreenWithoutAWindowManagerCoversTheDesktop) {
   xdotool("key --clearmodifiers alt+Return");
   EXPECT_TRUE(waitUntil(10s, [&] {
     const Geometry geometry = windowGeometry(server_.display(), id);
-    return geometry.width == 1280 && geometry.height == 800;
+    return geometry.width == 1280 && geometry.height == 800 + 2 * kMenuBarHeight;
   })) << "Alt+Enter did not leave full screen";
   xdotool("key --clearmodifiers alt+Return");
   EXPECT_TRUE(waitUntil(10s, [&] {
@@ -188,7 +189,8 @@ TEST_F(WindowPlay, FullScreenWithoutAWindowManagerCoversTheDesktop) {
 }
 
 // The player resizes the window: the image at the largest integer scale
-// that fits, centred, or with `--scale fit` as large as it fits.
+// that fits under the menu bar, centred, or with `--scale fit` as large as
+// it fits.
 TEST_F(WindowPlay, AResizedWindowShowsTheImageCentred) {
   if (missingTool({"import"})) GTEST_SKIP() << "import is not installed (package imagemagick)";
   ASSERT_TRUE(startServer()) << "Xvfb did not start";
@@ -196,7 +198,8 @@ TEST_F(WindowPlay, AResizedWindowShowsTheImageCentred) {
     const char* scale;
     Seen expected;
   };
-  for (Case c : {Case{"1", {150, 549, 180, 819}}, Case{"fit", {37, 661, 0, 999}}}) {
+  // Under the menu bar's 22 rows.
+  for (Case c : {Case{"1", {161, 560, 180, 819}}, Case{"fit", {48, 672, 0, 999}}}) {
     Child engine;
     const std::string id = launch(engine, kWhiteGame, {"--scale", c.scale});
     ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
@@ -270,6 +273,40 @@ TEST_F(WindowPlay, OneTapTurnsOnePage) {
   std::this_thread::sleep_for(800ms);
   Json state = endState(engine);
   EXPECT_EQ(state["variables"][1].integer(), expected) << "pages turned";
+}
+
+// The menu bar as a player uses it: a click on "画像取込(&G)..." opens the
+// save dialog with the proposed name, Return saves the screen there, and
+// the game never sees the click or the key; Alt+Enter there and back puts
+// the window where it was, its size kept.
+TEST_F(WindowPlay, TheMenuBarCapturesAndFullScreenComesBackInPlace) {
+  ASSERT_TRUE(startServer()) << "Xvfb did not start";
+  Child engine;
+  const std::string id = launch(engine, kPagesGame, {"--scale", "1"});
+  ASSERT_FALSE(id.empty()) << "no window named " << kCaption;
+  xdotool("windowmove " + id + " 100 60");
+  ASSERT_TRUE(waitUntil(10s, [&] { return windowGeometry(server_.display(), id).x == 100; }));
+  const Geometry framed = windowGeometry(server_.display(), id);
+  EXPECT_EQ(framed.height, 400 + kMenuBarHeight);
+
+  xdotool("mousemove --window " + id + " 40 10 click 1");
+  std::this_thread::sleep_for(1500ms);
+  xdotool("key Return");
+  const fs::path capture = dir_ / "game" / "QUCG0000.BMP";
+  EXPECT_TRUE(waitUntil(10s, [&] { return fs::exists(capture) && fs::file_size(capture) == 1078 + 256000; }))
+      << "no capture was saved";
+
+  xdotool("key --clearmodifiers alt+Return");
+  EXPECT_TRUE(waitUntil(10s, [&] { return windowGeometry(server_.display(), id).width == 1280; }))
+      << "Alt+Enter did not enter full screen";
+  xdotool("key --clearmodifiers alt+Return");
+  Geometry back;
+  EXPECT_TRUE(waitUntil(10s, [&] {
+    back = windowGeometry(server_.display(), id);
+    return back.x == framed.x && back.y == framed.y && back.width == framed.width && back.height == framed.height;
+  })) << "back at " << back.x << "," << back.y << " " << back.width << "x" << back.height;
+  Json state = endState(engine);
+  EXPECT_EQ(state["variables"][1].integer(), 0) << "the game saw the menu's click or key";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The real window under a private X server: vantor36 opens its window with
 // the product caption and a 640 × 400 client area showing pictures on 8-
 // and 24-bit screens exactly as the headless run of the same game shows them
-// in its screenshot (pixel for pixel, at scale 1), the close box asks
+// in its screenshot (pixel for pixel, at scale 1, under the menu bar), the close box asks
 // the quit question in a modal, Return answers Yes, and the run ends with
 // reason "quit". Skipped when the X tools are not installed.
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@ using vantor::testing::runShell;
 using vantor::testing::waitUntil;
 
 constexpr const char* kCaption = "Vantor3.6 Ver.3.14";
+constexpr int kMenuBarHeight = 22;  // at scale 1
 
 // A game that shows a PM 8-bit picture and a 24-bit bitmap on a screen of
 // the given depth, draws a few primitives over them, then idles polling the
@@ -166,7 +167,10 @@ TEST_P(WindowSmoke, OpensClosesAndQuits) {
   Geometry geometry = vantor::testing::windowGeometry(display, id);
   EXPECT_EQ(geometry.header, std::string("\"") + kCaption + "\"");
   EXPECT_EQ(geometry.width, 640);
-  EXPECT_EQ(geometry.height, 400);
+  // The menu bar is above the image and adds to the window's height.
+  EXPECT_EQ(geometry.height, 400 + kMenuBarHeight);
+  geometry.y += kMenuBarHeight;
+  geometry.height -= kMenuBarHeight;
   EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&] { return differingPixels(display, dir, geometry, expected) == 0L; }))
       << "the window does not show what the headless run shows";
 

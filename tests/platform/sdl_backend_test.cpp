@@ -223,14 +223,14 @@ TEST_F(SdlBackendTest, MaximisingTheFramedWindowAsksForFullScreen) {
   ASSERT_TRUE(createWindow());
   pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
   EXPECT_EQ(pollFor(EventType::Command).code, kToggleFullScreenCommand);
-  window().setFullScreen(true);
+  window().setFullScreen(true, {640, 480});
   EXPECT_TRUE(window().fullScreen());
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window().sdlWindow(), &width, &height);
   EXPECT_EQ(width, 1024) << "full screen covers the desktop";
   EXPECT_EQ(height, 768);
-  window().setFullScreen(false);
+  window().setFullScreen(false, {640, 400});
   SDL_GetWindowSize(window().sdlWindow(), &width, &height);
   EXPECT_EQ(width, 640) << "and the framed window comes back at its scale";
   EXPECT_EQ(height, 400);

@@ -82,4 +82,10 @@ bool HeadlessDialogs::openVolumeWindow(VolumeWindowModel& model) {
   return true;
 }
 
+AboutResult HeadlessDialogs::aboutBox(const AboutRequest& request) {
+  if (!script_.answerAbout()) return AboutResult::Closed;
+  if (request.openHomePage) request.openHomePage();
+  return AboutResult::Left;
+}
+
 }  // namespace vantor::platform

@@ -49,6 +49,9 @@ class HeadlessDialogs final : public Dialogs {
   bool openVolumeWindow(VolumeWindowModel& model) override;
   void closeVolumeWindow() override { volumeModel_ = nullptr; }
   bool volumeWindowOpen() const override { return volumeModel_ != nullptr; }
+  // The About box: a current `answer ok` or `answer yes` presses its
+  // home-page button; otherwise it is closed at once.
+  AboutResult aboutBox(const AboutRequest& request) override;
 
  private:
   ScriptPlayer& script_;

@@ -465,6 +465,14 @@ BoxAnswer ScriptPlayer::answerBox(BoxButtons buttons) {
   return yesNo ? BoxAnswer::No : BoxAnswer::Ok;
 }
 
+bool ScriptPlayer::answerAbout() {
+  run(Moment::Dialog);
+  if (usedUp() || actions_[next_].type != ActionType::Answer) return false;
+  const bool homePage = actions_[next_].answer != BoxAnswer::No;
+  finish();
+  return homePage;
+}
+
 InputReply ScriptPlayer::answerInput(InputKind kind) {
   for (;;) {
     run(Moment::Dialog);

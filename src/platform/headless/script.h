@@ -94,6 +94,10 @@ class ScriptPlayer {
 
   // A message box opened: the answer the script gives it.
   BoxAnswer answerBox(BoxButtons buttons);
+  // The About box opened: true when the current action is `answer ok` or
+  // `answer yes` (the home-page button), which it takes; otherwise the box
+  // is closed and nothing is taken.
+  bool answerAbout();
   // An input dialog of `kind` opened: what answers it.
   InputReply answerInput(InputKind kind);
 

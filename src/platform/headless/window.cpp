@@ -49,9 +49,26 @@ void HeadlessWindow::destroy() {
   visible_ = false;
 }
 
-void HeadlessWindow::setFullScreen(bool on) {
+void HeadlessWindow::setFullScreen(bool on, Size logical) {
+  {
+    std::lock_guard<std::mutex> state(stateMutex_);
+    fullScreen_ = on;
+  }
+  if (logical.width > 0 && logical.height > 0) resizeClient(logical.width, logical.height);
+}
+
+std::vector<Size> HeadlessWindow::displayModes() const {
+  return {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}};
+}
+
+void HeadlessWindow::setMenu(const Menu* menu) {
   std::lock_guard<std::mutex> state(stateMutex_);
-  fullScreen_ = on;
+  menu_ = menu != nullptr ? *menu : Menu{};
+}
+
+Menu HeadlessWindow::menu() const {
+  std::lock_guard<std::mutex> state(stateMutex_);
+  return menu_;
 }
 
 bool HeadlessWindow::alive() const {

@@ -28,7 +28,12 @@ class HeadlessWindow final : public Window {
   void minimize() override;
   Size clientSize() const override;
   bool resizeClient(int width, int height) override;
-  void setFullScreen(bool on) override;
+  void setFullScreen(bool on, Size logical) override;
+  // 640 x 480, 800 x 600, 1024 x 768, 1280 x 720, 1920 x 1080.
+  std::vector<Size> displayModes() const override;
+  void setMenu(const Menu* menu) override;
+  // There is no pointer to reach the strip: nothing is chosen.
+  StripChoice runMenuStrip(const Menu&) override { return {}; }
   Size desktopSize() const override { return {1920, 1080}; }
   int desktopDepth() const override { return 32; }
   Frame* borrowFrame() override;
@@ -40,6 +45,8 @@ class HeadlessWindow final : public Window {
   std::string caption() const;
   bool visible() const;
   bool fullScreen() const;
+  // The menu bar as last set; empty when there is none.
+  Menu menu() const;
   // How many times a borrowed frame came back: one per present.
   uint64_t framesReturned() const { return framesReturned_; }
 
@@ -55,6 +62,7 @@ class HeadlessWindow final : public Window {
   bool visible_ = false;
   bool fullScreen_ = false;
   std::string caption_;
+  Menu menu_;
   std::atomic<uint64_t> framesReturned_{0};
 };
 

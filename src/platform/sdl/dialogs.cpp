@@ -360,4 +360,30 @@ void SdlDialogs::useScale(float scale) {
   ImGui::GetIO().FontGlobalScale = scale;
 }
 
+SDL_Renderer* SdlDialogs::beginOverGame(bool scaled) {
+  SDL_Window* window = window_.sdlWindow();
+  SDL_Renderer* renderer = window_.renderer();
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
+  ImGui::SetCurrentContext(context_);
+  if (scaled) useScale(static_cast<float>(std::max(window_.scale(), 1)));
+  ImGui_ImplSDL2_InitForSDLRenderer(window);
+  ImGui_ImplSDLRenderer_Init(renderer);
+  return renderer;
+}
+
+void SdlDialogs::presentOverGame(SDL_Renderer* renderer) {
+  window_.drawImage();
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);
+  SDL_RenderFillRect(renderer, nullptr);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderPresent(renderer);
+}
+
+void SdlDialogs::endOverGame() {
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  window_.markExposed();
+}
+
 }  // namespace vantor::platform

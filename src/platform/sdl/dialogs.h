@@ -51,12 +51,15 @@ class SdlDialogs final : public Dialogs {
   bool openVolumeWindow(VolumeWindowModel& model) override { return volume_.open(model); }
   void closeVolumeWindow() override { volume_.close(); }
   bool volumeWindowOpen() const override { return volume_.isOpen(); }
+  // The About box as an ImGui modal over the game image (about_box.cpp).
+  AboutResult aboutBox(const AboutRequest& request) override;
 
   // The state of an open input dialog (input_dialogs.cpp), file dialog
   // (file_dialog.cpp) and network dialog (network_dialog.cpp).
   struct Entry;
   struct Browsing;
   struct NetworkEntry;
+  struct About;
 
   static constexpr float kFontSize = 16.0f;
   static constexpr int kAtlasWidth = 1024;
@@ -110,6 +113,13 @@ class SdlDialogs final : public Dialogs {
   void finishText(Entry& entry);
   void drawFileFrame(SDL_Renderer* renderer, Browsing& browsing);
   void drawNetworkContents(NetworkEntry& entry);
+  void drawAboutFrame(SDL_Renderer* renderer, About& about);
+  // A modal over the game image: the window restored, this context with
+  // the window's scale (when `scaled`) and the ImGui backends on it; then
+  // each frame shown over the dimmed image; then the backends taken off.
+  SDL_Renderer* beginOverGame(bool scaled);
+  void presentOverGame(SDL_Renderer* renderer);
+  void endOverGame();
 
   SdlWindow& window_;
   SdlEventPump& pump_;

@@ -106,7 +106,9 @@ void SdlEventPump::rest(std::optional<uint32_t> until) {
     ms = std::min(ms, static_cast<uint32_t>(left));
   }
   // A changed frame is shown within the present interval.
-  if (window_.frameChanged()) ms = std::min(ms, std::max<uint32_t>(1, window_.untilPresent(now)));
+  if (window_.frameChanged() || window_.menuWantsFrames()) {
+    ms = std::min(ms, std::max<uint32_t>(1, window_.untilPresent(now)));
+  }
   // An overlay's moving parts (the volume window's fade bars) are drawn
   // at a frame rate of their own.
   if (window_.overlay() != nullptr) ms = std::min(ms, kOverlayFrameMs);
@@ -186,6 +188,9 @@ void SdlEventPump::lookAfter(const SDL_Event* first) {
     if (lock_.takeRaiseRequest()) window_.raise();
   }
   window_.presentIfNeeded(now);
+  if (std::optional<StripChoice> choice = window_.takeMenuChoice()) {
+    if (choice->kind == StripChoice::Kind::Command) push(EventType::Command, 0, 0, choice->command);
+  }
 }
 
 void SdlEventPump::push(EventType type, int32_t x, int32_t y, uint32_t code, bool flag) {
@@ -204,7 +209,7 @@ bool SdlEventPump::forOurWindow(uint32_t windowId) const {
 }
 
 void SdlEventPump::keepFromGame(const SDL_Event& event) {
-  // A press the overlay took reads as up until it is let go, though the
+  // A press the overlay or the menu took reads as up until it is let go, though the
   // system's state shows it down.
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -229,11 +234,39 @@ void SdlEventPump::keepFromGame(const SDL_Event& event) {
   }
 }
 
+// The menu bar's events are its own: a press it takes is no key of the
+// game until it is let go.
+bool SdlEventPump::takenByMenu(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      if (!forOurWindow(event.motion.windowID)) return false;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (!forOurWindow(event.button.windowID)) return false;
+      break;
+    case SDL_MOUSEWHEEL:
+      if (!forOurWindow(event.wheel.windowID)) return false;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_WINDOWEVENT:
+      break;
+    default:
+      return false;
+  }
+  if (!window_.menuTakes(event)) return false;
+  keepFromGame(event);
+  return true;
+}
+
 void SdlEventPump::accept(const SDL_Event& event) {
   if (SdlOverlay* overlay = window_.overlay(); overlay != nullptr && overlay->takeEvent(event)) {
     keepFromGame(event);
     return;
   }
+  if (takenByMenu(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       // Only the system asks this way (the last window closing does not,
@@ -247,6 +280,8 @@ void SdlEventPump::accept(const SDL_Event& event) {
       if (!forOurWindow(event.motion.windowID)) break;
       ImagePoint point = window_.toImage(event.motion.x, event.motion.y);
       push(EventType::MouseMove, point.x, point.y);
+      // The top row of the full-screen desktop opens the menu strip.
+      if (window_.fullScreen() && event.motion.y == 0) push(EventType::PointerAtTop);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -269,6 +304,12 @@ void SdlEventPump::accept(const SDL_Event& event) {
         // until it is let go.
         latch_.swallow(code);
         if (event.key.repeat == 0) push(EventType::Command, 0, 0, kToggleFullScreenCommand);
+        break;
+      }
+      if (sym == SDLK_s && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        // Alt+S: a screenshot, no key of the game.
+        latch_.swallow(code);
+        if (event.key.repeat == 0) push(EventType::Command, 0, 0, kScreenshotCommand);
         break;
       }
       if (event.type == SDL_KEYDOWN && event.key.repeat == 0) latch_.pressed(code);

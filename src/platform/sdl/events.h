@@ -57,6 +57,8 @@ class SdlEventPump final : public EventPump {
   void acceptWindowEvent(const SDL_Event& event);
   // An event the overlay took: the game's polls do not see its key or button.
   void keepFromGame(const SDL_Event& event);
+  // An event the menu bar took, kept from the game like the overlay's.
+  bool takenByMenu(const SDL_Event& event);
   bool forOurWindow(uint32_t windowId) const;
   void push(EventType type, int32_t x = 0, int32_t y = 0, uint32_t code = 0, bool flag = false);
   bool take(Event& out);

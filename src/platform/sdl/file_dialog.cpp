@@ -24,7 +24,6 @@ constexpr int kModalWaitMs = 16;
 constexpr float kButtonWidth = 96.0f;
 constexpr float kListWidth = 460.0f;
 constexpr float kListHeight = 240.0f;
-constexpr uint8_t kDimAlpha = 112;
 constexpr size_t kNameBufferSize = 1024;
 
 // Labels as the system's file dialogs show them, UTF-8 for ImGui.
@@ -70,12 +69,7 @@ FileDialogAnswer SdlDialogs::fileDialog(const FileDialogRequest& request) {
   browsing.browser = &browser;
   browsing.name = nameBuffer(browser.name);
 
-  SDL_Window* window = window_.sdlWindow();
-  SDL_Renderer* renderer = window_.renderer();
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
-  ImGui::SetCurrentContext(context_);
-  ImGui_ImplSDL2_InitForSDLRenderer(window);
-  ImGui_ImplSDLRenderer_Init(renderer);
+  SDL_Renderer* renderer = beginOverGame(false);
   SDL_StartTextInput();
   while (!browsing.done) {
     drawFileFrame(renderer, browsing);
@@ -95,9 +89,7 @@ FileDialogAnswer SdlDialogs::fileDialog(const FileDialogRequest& request) {
     if (!browsing.done && signalPending()) browsing.done = true;
   }
   SDL_StopTextInput();
-  ImGui_ImplSDLRenderer_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
-  window_.markExposed();
+  endOverGame();
   return browsing.answer;
 }
 
@@ -168,12 +160,7 @@ void SdlDialogs::drawFileFrame(SDL_Renderer* renderer, Browsing& browsing) {
     }
   }
   ImGui::Render();
-  window_.drawImage();
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);
-  SDL_RenderFillRect(renderer, nullptr);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-  SDL_RenderPresent(renderer);
+  presentOverGame(renderer);
 }
 
 }  // namespace vantor::platform

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/sdl/renderer_choice.h"
+#include "platform/signals.h"
 
 namespace vantor::platform {
 
@@ -41,7 +42,7 @@ bool SdlWindow::create(const WindowParams& params) {
     window_ = SDL_CreateWindow(caption.c_str(), desktop.x, desktop.y, desktop.w, desktop.h, flags);
   } else {
     window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, image_.width * scale_,
-                               image_.height * scale_, flags);
+                               image_.height * scale_ + menuHeight(), flags);
   }
   if (window_ == nullptr) {
     std::fprintf(stderr, "vantor36: cannot create the window: %s\n", SDL_GetError());
@@ -83,6 +84,7 @@ bool SdlWindow::makeTexture() {
 void SdlWindow::destroy() {
   drawingAllowed_ = false;
   if (window_ == nullptr) return;
+  menuBar_.unbind();
   // A presenting thread may still hold the frame: wait until it is back,
   // and keep it, so that nobody draws while the window goes away.
   takeFrame(true);
@@ -181,17 +183,48 @@ bool SdlWindow::resizeClient(int width, int height) {
   dirty_ = true;
   exposed_ = true;
   releaseFrame();
-  if (!fullScreen_) frameWindow();
+  if (!fullScreen_) {
+    // A shown window keeps its centre where it is; a new one is centred
+    // on the desktop.
+    int x = 0;
+    int y = 0;
+    int oldWidth = 0;
+    int oldHeight = 0;
+    const bool keep = shown();
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &oldWidth, &oldHeight);
+    frameWindow(!keep);
+    if (keep) {
+      int newWidth = 0;
+      int newHeight = 0;
+      SDL_GetWindowSize(window_, &newWidth, &newHeight);
+      SDL_SetWindowPosition(window_, std::max(0, x - (newWidth - oldWidth) / 2), std::max(0, y - (newHeight - oldHeight) / 2));
+    }
+  }
   return ok;
 }
 
-void SdlWindow::frameWindow() {
+void SdlWindow::frameWindow(bool centre) {
   const SDL_Rect usable = displayBounds(true);
   const int width = image_.width * scale_;
-  const int height = image_.height * scale_;
+  const int height = image_.height * scale_ + menuHeight();
   SDL_SetWindowSize(window_, width, height);
-  SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - width) / 2),
-                        usable.y + std::max(0, (usable.h - height) / 2));
+  if (centre) {
+    SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - width) / 2),
+                          usable.y + std::max(0, (usable.h - height) / 2));
+  }
+}
+
+int SdlWindow::menuHeight() const { return hasMenu_ && !fullScreen_ ? SdlMenuBar::kHeight * scale_ : 0; }
+
+int SdlWindow::menuHeightInWindow() const {
+  int windowHeight = 0;
+  int outputHeight = 0;
+  SDL_GetWindowSize(window_, nullptr, &windowHeight);
+  if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, nullptr, &outputHeight) != 0 || outputHeight <= 0) {
+    return menuHeight();
+  }
+  return static_cast<int>(static_cast<int64_t>(menuHeight()) * windowHeight / outputHeight);
 }
 
 void SdlWindow::noteResized() {
@@ -199,23 +232,114 @@ void SdlWindow::noteResized() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  scale_ = std::max(1, std::min(width / image_.width, height / image_.height));
+  // The bar grows with the scale as the image does.
+  const int rows = image_.height + (hasMenu_ ? SdlMenuBar::kHeight : 0);
+  scale_ = std::max(1, std::min(width / image_.width, height / rows));
 }
 
-void SdlWindow::setFullScreen(bool on) {
-  if (window_ == nullptr || on == fullScreen_) return;
-  fullScreen_ = on;
+void SdlWindow::setFullScreen(bool on, Size logical) {
+  if (window_ == nullptr) return;
+  if (logical.width > 0 && logical.height > 0 && (logical.width != image_.width || logical.height != image_.height)) {
+    takeFrame(true);
+    image_ = logical;
+    pixels_.assign(static_cast<size_t>(logical.width) * static_cast<size_t>(logical.height), 0);
+    frame_ = {pixels_.data(), logical.width, logical.height, logical.width};
+    makeTexture();
+    dirty_ = true;
+    releaseFrame();
+  }
+  exposed_ = true;
+  if (on == fullScreen_) return;
   if (on) {
+    // Alt+Enter back puts the framed window where it was.
+    SDL_GetWindowPosition(window_, &framedX_, &framedY_);
+    framedPlaced_ = true;
+    fullScreen_ = true;
     const SDL_Rect desktop = displayBounds(false);
     SDL_SetWindowPosition(window_, desktop.x, desktop.y);
     SDL_SetWindowSize(window_, desktop.w, desktop.h);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
+    fullScreen_ = false;
     SDL_SetWindowFullscreen(window_, 0);
     SDL_RestoreWindow(window_);
-    frameWindow();
+    frameWindow(!framedPlaced_);
+    if (framedPlaced_) SDL_SetWindowPosition(window_, framedX_, framedY_);
+  }
+}
+
+std::vector<Size> SdlWindow::displayModes() const {
+  // No mode is ever switched to: the modes are the classic ones that fit
+  // the desktop, then the desktop itself, each shown scaled to the desktop.
+  static constexpr Size kClassicModes[] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}};
+  const Size desktop = desktopSize();
+  std::vector<Size> modes;
+  for (Size mode : kClassicModes) {
+    if (mode.width <= desktop.width && mode.height <= desktop.height) modes.push_back(mode);
+  }
+  if (desktop.width > 0 && desktop.height > 0) modes.push_back(desktop);
+  return modes;
+}
+
+void SdlWindow::setMenu(const Menu* menu) {
+  const bool had = hasMenu_;
+  hasMenu_ = menu != nullptr;
+  if (menu != nullptr) menuBar_.setMenu(*menu);
+  exposed_ = true;
+  if (window_ == nullptr || fullScreen_ || had == hasMenu_) return;
+  // The bar adds to the window's height; a window not shown yet is
+  // centred with it.
+  frameWindow(!shown());
+}
+
+bool SdlWindow::menuTakes(const SDL_Event& event) {
+  if (menuHeight() == 0 || !menuBar_.bind(window_, renderer_)) return false;
+  if (!menuBar_.take(event, menuHeightInWindow())) return false;
+  exposed_ = true;
+  return true;
+}
+
+void SdlWindow::drawStrip(float scale, int offset) {
+  drawImage();
+  menuBar_.draw(scale, offset, true);
+  SDL_RenderPresent(renderer_);
+}
+
+StripChoice SdlWindow::runMenuStrip(const Menu& menu) {
+  if (window_ == nullptr || !fullScreen_) return {};
+  menuBar_.setMenu(menu);
+  if (!menuBar_.bind(window_, renderer_)) return {};
+  const Placement where = placement();
+  const float scale = std::max(1.0f, image_.width > 0 ? static_cast<float>(where.width) / image_.width : 1.0f);
+  const int height = static_cast<int>(SdlMenuBar::kHeight * scale);
+  // The strip slides down from above the desktop, a row at a time.
+  for (int offset = -height; offset <= 0; ++offset) drawStrip(scale, offset);
+  std::optional<StripChoice> choice;
+  for (;;) {
+    SDL_Event event;
+    bool got = SDL_WaitEventTimeout(&event, 16) != 0;
+    while (got && !choice) {
+      if (event.type == SDL_QUIT ||
+          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        choice = StripChoice{StripChoice::Kind::Close, 0};
+      } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !menuBar_.menuOpen()) {
+        choice = StripChoice{};
+      } else {
+        // Everything is the strip's while it is open.
+        menuBar_.take(event, height);
+      }
+      if (!choice) got = SDL_PollEvent(&event) != 0;
+    }
+    if (!choice) choice = menuBar_.takeChoice();
+    if (choice) break;
+    int y = 0;
+    SDL_GetMouseState(nullptr, &y);
+    // The pointer left the strip with no menu open: it closes.
+    if ((y > height && !menuBar_.menuOpen()) || signalPending()) break;
+    drawStrip(scale, 0);
   }
   exposed_ = true;
+  return choice.value_or(StripChoice{});
 }
 
 Size SdlWindow::desktopSize() const {
@@ -238,7 +362,11 @@ Placement SdlWindow::placement() const {
   int width = 0;
   int height = 0;
   if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return {};
-  return placeImage(image_, {width, height}, !options_.fit);
+  // The menu bar's rows are above the image.
+  const int bar = std::min(menuHeight(), height);
+  Placement where = placeImage(image_, {width, height - bar}, !options_.fit);
+  where.y += bar;
+  return where;
 }
 
 void SdlWindow::drawImage() {
@@ -253,6 +381,8 @@ void SdlWindow::drawImage() {
   Placement where = placement();
   SDL_Rect target{where.x, where.y, where.width, where.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  // The menu bar belongs to the picture, also behind a dialog.
+  if (menuHeight() > 0 && menuBar_.bind(window_, renderer_)) menuBar_.draw(static_cast<float>(scale_), 0, false);
 }
 
 void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
@@ -265,7 +395,7 @@ void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
   drawImage();
   if (overlay_ != nullptr) overlay_->draw(renderer_, nowTicks);
   SDL_RenderPresent(renderer_);
-  exposed_ = false;
+  exposed_ = menuHeight() > 0 && menuBar_.wantsFrames();
   lastPresent_ = nowTicks;
 }
 

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/overlay.h"
+#include "platform/sdl/menu_bar.h"
 #include "platform/sdl/window_geometry.h"
 #include "platform/text_codec.h"
 #include "platform/window.h"
@@ -19,6 +21,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+union SDL_Event;
 
 namespace vantor::platform {
 
@@ -48,7 +51,11 @@ class SdlWindow final : public Window {
   void raise();
   Size clientSize() const override { return image_; }
   bool resizeClient(int width, int height) override;
-  void setFullScreen(bool on) override;
+  void setFullScreen(bool on, Size logical) override;
+  // The classic display modes that fit the desktop, and the desktop.
+  std::vector<Size> displayModes() const override;
+  void setMenu(const Menu* menu) override;
+  StripChoice runMenuStrip(const Menu& menu) override;
   Size desktopSize() const override;
   int desktopDepth() const override;
   Frame* borrowFrame() override;
@@ -81,9 +88,19 @@ class SdlWindow final : public Window {
   // image change, so that the main thread shows it; set before any thread
   // draws.
   void onFrameChanged(std::function<void()> changed) { frameChangedHook_ = std::move(changed); }
-  // Uploads a changed frame and draws the image, letterboxed, into the
-  // back buffer without presenting it.
+  // Uploads a changed frame and draws the image, letterboxed, and the
+  // menu bar into the back buffer without presenting it.
   void drawImage();
+  // Hands an input event to the framed window's menu bar first: true when
+  // the bar took it (the game must not see it).
+  bool menuTakes(const SDL_Event& event);
+  // What the player chose in the menu bar since the last call.
+  std::optional<StripChoice> takeMenuChoice() { return menuBar_.takeChoice(); }
+  // The bar has frames to show (a click in progress, an open menu).
+  bool menuWantsFrames() const { return menuHeight() > 0 && menuBar_.wantsFrames(); }
+  // The menu bar's height in output pixels (0 without one, and in full
+  // screen).
+  int menuHeight() const;
   // A point in window coordinates as a game-image pixel.
   ImagePoint toImage(int windowX, int windowY) const;
   // The same without clamping to the image (pointer polls must see when
@@ -110,8 +127,13 @@ class SdlWindow final : public Window {
   // The desktop of the window's display, and the part of it a framed
   // window may use.
   SDL_Rect displayBounds(bool usable) const;
-  // Sizes the framed window to the image times the scale, centred.
-  void frameWindow();
+  // Sizes the framed window to the image times the scale and the menu
+  // bar, centred on the desktop or where it is.
+  void frameWindow(bool centre = true);
+  // The menu bar's height in window pixels.
+  int menuHeightInWindow() const;
+  // Draws the strip (the bar at `offset`) over the image and shows it.
+  void drawStrip(float scale, int offset);
   ImagePoint windowToOutput(int windowX, int windowY) const;
 
   TextCodec& codec_;
@@ -124,6 +146,12 @@ class SdlWindow final : public Window {
   bool fullScreen_ = false;
   bool exposed_ = false;
   bool scaleReported_ = false;
+  bool hasMenu_ = false;
+  SdlMenuBar menuBar_{codec_};
+  // Where the framed window was when full screen began.
+  int framedX_ = 0;
+  int framedY_ = 0;
+  bool framedPlaced_ = false;
   uint32_t lastPresent_ = 0;
 
   // The frame: written by whichever thread has it lent, read by the main
