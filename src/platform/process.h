@@ -18,8 +18,9 @@ class ChildProcess {
 class Process {
  public:
   virtual ~Process() = default;
-  // Looks for `fileName` in the program's directory, the current directory
-  // and then each PATH entry, matching the name case-insensitively.
+  // Looks for `fileName` in the program's directory and the current
+  // directory, matching the name case-insensitively, and then in each PATH
+  // entry as given or in lower case.
   virtual std::optional<std::string> findOnSearchPath(const std::string& fileName) = 0;
   // Starts `path` with no arguments; null when it cannot be started.
   virtual std::unique_ptr<ChildProcess> start(const std::string& path) = 0;

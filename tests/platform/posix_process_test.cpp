@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -19,6 +20,27 @@ TEST(PosixProcess, FindsTheProgramDirectoryFirstIgnoringCase) {
   EXPECT_EQ(process.findOnSearchPath("QUILL.EXE"), temp / "Quill.Exe");
   EXPECT_EQ(process.findOnSearchPath("NO-SUCH-PROGRAM-HERE.EXE"), std::nullopt);
   EXPECT_TRUE(process.findOnSearchPath("sh").has_value());  // from PATH
+}
+
+// The search path's folders are large: they are asked for the name as
+// given and in lower case, never listed.
+TEST(PosixProcess, OnTheSearchPathFindsTheNameOrItsLowerCase) {
+  testing::TempDir temp;
+  ::mkdir((temp / "lower").c_str(), 0700);
+  ::mkdir((temp / "mixed").c_str(), 0700);
+  std::ofstream(temp / "lower" / "helper.exe") << "";
+  std::ofstream(temp / "mixed" / "Other.Exe") << "";
+  const char* old = std::getenv("PATH");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("PATH", (std::string(temp / "mixed") + ":" + std::string(temp / "lower")).c_str(), 1);
+  PosixProcess process("");
+  const auto helper = process.findOnSearchPath("HELPER.EXE");
+  const auto exact = process.findOnSearchPath("Other.Exe");
+  const auto mixed = process.findOnSearchPath("OTHER.EXE");
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(helper, temp / "lower" / "helper.exe");
+  EXPECT_EQ(exact, temp / "mixed" / "Other.Exe");
+  EXPECT_EQ(mixed, std::nullopt);
 }
 
 TEST(PosixProcess, StartsAndSeesTheEnd) {

@@ -41,6 +41,17 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// In a folder of the search path: the name as given, or in lower case (the
+// form Linux programs take), without reading the folder's whole listing.
+std::optional<std::string> findOnPathEntry(const std::string& directory, const std::string& fileName) {
+  const std::string base = directory.empty() ? std::string(".") : directory;
+  const std::string folder = base + (base.back() == '/' ? "" : "/");
+  for (const std::string& name : {fileName, foldAsciiCase(fileName)}) {
+    if (isRegularFile(folder + name)) return folder + name;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> findIn(const std::string& directory, const std::string& fileName) {
   const std::string base = directory.empty() ? std::string(".") : directory;
   auto entry = findEntryIgnoringCase(base, fileName);
@@ -69,7 +80,7 @@ std::optional<std::string> PosixProcess::findOnSearchPath(const std::string& fil
   while (start <= entries.size()) {
     size_t end = entries.find(':', start);
     if (end == std::string::npos) end = entries.size();
-    if (auto found = findIn(entries.substr(start, end - start), fileName)) return found;
+    if (auto found = findOnPathEntry(entries.substr(start, end - start), fileName)) return found;
     start = end + 1;
   }
   return std::nullopt;
