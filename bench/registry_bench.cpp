@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/registry_format.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::string registryText(int keys) {
 }
 
 void BM_ParseRegistry(benchmark::State& state) {
-  vantor::platform::IconvCodec codec;
+  vantor::platform::Cp932Codec codec;
   const std::string text = registryText(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     vantor::platform::RegistryKeys keys = vantor::platform::parseRegistry(text, codec);

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/sdl/window.h"
 
 namespace {
@@ -26,7 +26,7 @@ void BM_PresentChangedFrame(benchmark::State& state) {
   }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  IconvCodec codec;
+  Cp932Codec codec;
   SdlWindowOptions options;
   options.scale = static_cast<int>(state.range(1));
   options.linearFilter = state.range(2) != 0;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/registry_file.h"
 
 namespace {
@@ -53,7 +53,7 @@ bool readsBack(RegistryFile& store, const RegistryKey& key, const RegistryValue&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static IconvCodec codec;
+  static Cp932Codec codec;
   const std::filesystem::path& dir = folder();
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "registry.reg";

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/registry_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static vantor::platform::IconvCodec codec;
+  static vantor::platform::Cp932Codec codec;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const vantor::platform::RegistryKeys first = vantor::platform::parseRegistry(text, codec);
   const std::string written = vantor::platform::formatRegistry(first, codec);

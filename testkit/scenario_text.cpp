@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 
 namespace vantor::testkit {
 namespace {
 
-platform::IconvCodec& codec() {
-  static platform::IconvCodec instance;
+platform::Cp932Codec& codec() {
+  static platform::Cp932Codec instance;
   return instance;
 }
 

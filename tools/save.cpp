@@ -13,7 +13,7 @@
 #include "archive/save_format.h"
 #include "core/end_state.h"
 #include "core/json_writer.h"
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "tools/verbs.h"
 
 namespace vantor::tools {
@@ -199,7 +199,7 @@ int runSave(int argc, char** argv) {
     std::fprintf(stderr, "save: %s is no save file: %s\n", argv[2], archive::saveFaultName(fault));
     return 1;
   }
-  platform::IconvCodec codec;
+  platform::Cp932Codec codec;
   std::fputs(dumpJson(file, bytes->size(), codec).c_str(), stdout);
   return 0;
 }

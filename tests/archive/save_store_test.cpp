@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "archive/save_store.h"
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/files.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/archive/volume_files.h"
@@ -134,7 +134,7 @@ class SaveStoreTest : public ::testing::Test {
   }
 
   testing::ScratchDirectory dir_;
-  platform::IconvCodec codec_;
+  platform::Cp932Codec codec_;
   platform::PosixFiles files_;
   SaveStore store_;
 };

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/files.h"
 #include "tests/support/run_program.h"
 
@@ -21,7 +21,7 @@ TEST(CaptureNameTest, TheNumbersAreFourUpperCaseHexadecimalDigits) {
 
 TEST(CaptureNameTest, TheFirstNameNoFileHasIsProposed) {
   testing::TempDir dir;
-  platform::IconvCodec codec;
+  platform::Cp932Codec codec;
   platform::PosixFiles files(codec);
   const std::string current = files.currentDirectory();
   ASSERT_TRUE(files.changeDirectory(dir.path().string()));

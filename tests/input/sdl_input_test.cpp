@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/real_clock.h"
 #include "platform/posix/sockets.h"
@@ -65,7 +65,7 @@ class SdlInputTest : public ::testing::Test {
 };
 
 TEST_F(SdlInputTest, WithoutPadsOrKeysNothingIsDown) {
-  IconvCodec codec;
+  Cp932Codec codec;
   SdlWindow window(codec, SdlWindowOptions{1, false, false});
   ASSERT_TRUE(window.create(WindowParams{}));
   {
@@ -94,7 +94,7 @@ TEST_F(SdlInputTest, WithoutPadsOrKeysNothingIsDown) {
 // come before the next poll, a tap of Space, and Alt+Enter, whose Enter
 // belongs to the full-screen command.
 TEST_F(SdlInputTest, PressesBetweenTwoPollsReadAsDownOnce) {
-  IconvCodec codec;
+  Cp932Codec codec;
   RealClock clock;
   SdlWindow window(codec, SdlWindowOptions{1, false, false});
   ASSERT_TRUE(window.create(WindowParams{}));
@@ -155,7 +155,7 @@ class Arrivals final : public SocketListener {
 // A rest in a key wait blocks in slices of 200 ms; bytes arriving from a
 // peer meanwhile end it at once, as a key would, with their message queued.
 TEST_F(SdlInputTest, BytesFromAPeerEndARest) {
-  IconvCodec codec;
+  Cp932Codec codec;
   RealClock clock;
   SdlWindow window(codec, SdlWindowOptions{1, false, false});
   ASSERT_TRUE(window.create(WindowParams{}));

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/files.h"
 #include "tests/support/run_program.h"
 
@@ -43,7 +43,7 @@ class FileBrowserTest : public ::testing::Test {
     for (const auto& e : b.entries()) out.push_back(e.folder ? e.name + "/" : e.name);
     return out;
   }
-  IconvCodec codec;
+  Cp932Codec codec;
   PosixFiles files{codec};
   testing::TempDir temp;
   std::filesystem::path before;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/files.h"
 #include "tests/support/run_program.h"
 
@@ -12,7 +12,7 @@ namespace vantor::platform {
 namespace {
 
 TEST(FilesHelpers, WriteAtomicallyThenReadAll) {
-  IconvCodec codec;
+  Cp932Codec codec;
   PosixFiles files(codec);
   testing::TempDir temp;
   const std::string path = temp / "save.bin";

@@ -5,7 +5,7 @@
 #include "host/input_dialogs.h"
 #include "platform/headless/backend.h"
 #include "platform/number_entry.h"
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/text_entry.h"
 #include "tests/support/run_program.h"
 
@@ -13,7 +13,7 @@ namespace vantor::platform {
 namespace {
 
 TEST(TextEntryTest, EnteredTextBecomesShiftJisAndBack) {
-  IconvCodec codec;
+  Cp932Codec codec;
   struct Case {
     const char* utf8;
     const char* sjis;

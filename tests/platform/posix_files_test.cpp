@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "tests/support/run_program.h"
 
 namespace vantor::platform {
@@ -21,7 +21,7 @@ class PosixFilesTest : public ::testing::Test {
     std::ofstream(temp / "Data/SubDir/File.TXT") << "x";
     std::ofstream(temp / "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.Dat") << "y";  // ソフト.Dat
   }
-  IconvCodec codec;
+  Cp932Codec codec;
   PosixFiles files{codec};
   testing::TempDir temp;
 };

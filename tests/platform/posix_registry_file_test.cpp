@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/registry_format.h"
 #include "tests/support/run_program.h"
 
@@ -28,7 +28,7 @@ std::string readFile(const std::string& path) {
 
 class RegistryFileTest : public ::testing::Test {
  protected:
-  IconvCodec codec;
+  Cp932Codec codec;
   testing::TempDir temp;
   std::string dir = temp / "config/vantor36";
 };
@@ -195,7 +195,7 @@ TEST_F(RegistryFileTest, EveryByteSurvivesAReload) {
 }
 
 TEST(RegistryFormatTest, ReadingWhatWasWrittenGivesTheSameKeys) {
-  IconvCodec codec;
+  Cp932Codec codec;
   const std::string texts[] = {
       "REGEDIT4\n[HKEY_CURRENT_USER\\A%0aB]\n\"x\\x0ay\"=\"\\x0d\\x09\\x00\"\n",
       "[HKEY_CURRENT_USER\\k]\n\"\\xed\\x40\"=\"\\xfa\\x5c\\xed\"\n\"h\"=hex:01,\\\n 02,\\\n 03\n",

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/sdl/glyph_ranges.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/look_gate.h"
@@ -150,8 +150,7 @@ bool covers(const std::vector<uint16_t>& ranges, uint32_t codePoint) {
 }
 
 TEST(GlyphRanges, CoverEveryCp932Character) {
-  IconvCodec codec;
-  ASSERT_TRUE(codec.valid());
+  Cp932Codec codec;
   GlyphRanges glyphs = buildCp932GlyphRanges(codec);
   // 95 ASCII, 63 half-width katakana, and the 7 724 double-byte characters
   // outside the user-defined rows, some of them duplicates (NEC and IBM

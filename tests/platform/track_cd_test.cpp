@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/clock.h"
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/files.h"
 #include "platform/track_files.h"
 #include "tests/support/fake_audio_output.h"
@@ -66,7 +66,7 @@ class TrackCdTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  IconvCodec codec_;
+  Cp932Codec codec_;
   PosixFiles files_;
   testing::FakeAudioOutput output_{false};
   VirtualClock clock_;

@@ -7,10 +7,6 @@ namespace vantor::platform {
 std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& options, std::string& error) {
   std::unique_ptr<HeadlessBackend> backend(new HeadlessBackend());
   HeadlessBackend& b = *backend;
-  if (!b.codec_.valid()) {
-    error = "the system's iconv cannot convert CP932";
-    return nullptr;
-  }
   b.files_ = std::make_unique<PosixFiles>(b.codec_);
 
   std::string scriptText = options.scriptText;

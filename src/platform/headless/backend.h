@@ -20,7 +20,7 @@
 #include "platform/headless/window.h"
 #include "platform/logged_dialogs.h"
 #include "platform/midi_sequencer.h"
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/files.h"
 #include "platform/posix/process.h"
 #include "platform/posix/real_clock.h"
@@ -32,8 +32,8 @@ namespace vantor::platform {
 
 class HeadlessBackend final : public Backend {
  public:
-  // Null with `error` set when the backend cannot start: no CP932 in
-  // iconv, an unreadable script, or a syntax error in it ("NAME:LINE: ...").
+  // Null with `error` set when the backend cannot start: an unreadable
+  // script, or a syntax error in it ("NAME:LINE: ...").
   // The script is options.scriptPath, else options.scriptText (may be empty).
   // Must be called on the thread that runs the engine.
   static std::unique_ptr<HeadlessBackend> create(const BackendOptions& options, std::string& error);
@@ -56,7 +56,7 @@ class HeadlessBackend final : public Backend {
  private:
   HeadlessBackend() = default;
 
-  IconvCodec codec_;
+  Cp932Codec codec_;
   std::unique_ptr<PosixFiles> files_;
   std::unique_ptr<RegistryFile> config_;
   std::unique_ptr<PosixProcess> posixProcess_;

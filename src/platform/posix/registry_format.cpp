@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/posix/case_match.h"
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 
 namespace vantor::platform {
 namespace {

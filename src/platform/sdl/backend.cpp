@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 #include "platform/freetype/font_rasterizer.h"
 #include "platform/logged_dialogs.h"
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 #include "platform/posix/files.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/process.h"
@@ -89,7 +89,6 @@ class SdlBackend final : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  bool codecValid() const { return codec_.valid(); }
   Platform& platform() override { return platform_; }
   const std::vector<BoxRecord>& boxes() const override { return dialogs_.records(); }
 
@@ -97,7 +96,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlSession> session_;  // first in, last out
   RealClock clock_;
   ThreadSync sync_;
-  IconvCodec codec_;
+  Cp932Codec codec_;
   PosixFiles files_;
   RegistryFile config_;
   PosixProcess process_;
@@ -120,12 +119,7 @@ class SdlBackend final : public Backend {
 std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& options, std::string& error) {
   auto session = std::make_unique<SdlSession>();
   if (!session->start(error)) return nullptr;
-  auto backend = std::make_unique<SdlBackend>(std::move(session), options);
-  if (!backend->codecValid()) {
-    error = "the system's iconv has no CP932 conversion";
-    return nullptr;
-  }
-  return backend;
+  return std::make_unique<SdlBackend>(std::move(session), options);
 }
 
 }  // namespace vantor::platform

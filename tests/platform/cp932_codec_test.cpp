@@ -1,12 +1,17 @@
-#include "platform/posix/codec.h"
+#include "platform/cp932_codec.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/utf8.h"
+#include "tools/cp932/iconv_once.h"
 
 namespace vantor::platform {
 namespace {
 
-IconvCodec& codec() {
-  static IconvCodec instance;
+Cp932Codec& codec() {
+  static Cp932Codec instance;
   return instance;
 }
 
@@ -19,7 +24,6 @@ struct DecodeCase {
 class CodecDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(CodecDecode, ConvertsBothWays) {
-  ASSERT_TRUE(codec().valid());
   const DecodeCase& c = GetParam();
   EXPECT_EQ(codec().toUtf8(c.sjis), c.utf8);
   EXPECT_EQ(codec().fromUtf8(c.utf8), c.sjis);
@@ -84,6 +88,55 @@ TEST(Codec, EveryCharacterComesBackAsTheSameCharacter) {
     }
   }
   EXPECT_GT(pairs, 7000);
+}
+
+// The tables made at build time against the system's iconv, where it has
+// CP932: every byte and every lead and trail decode as iconv decodes them,
+// and every code point of the tables (and every other one of the Basic
+// Multilingual Plane) encodes as iconv encodes it.
+TEST(Codec, TheTablesAgreeWithIconvEverywhere) {
+  iconv_t decode = iconv_open("UTF-8", "CP932");
+  iconv_t encode = iconv_open("CP932", "UTF-8");
+  if (decode == reinterpret_cast<iconv_t>(-1) || encode == reinterpret_cast<iconv_t>(-1)) {
+    GTEST_SKIP() << "the system's iconv has no CP932";
+  }
+  auto decodesAlike = [&](const std::string& sjis) {
+    bool bad = false;
+    const std::string ours = codec().toUtf8(sjis, [&](std::string&, uint8_t) { bad = true; });
+    const auto theirs = tools::convertWithIconv(decode, sjis);
+    // iconv's answers of more than one character are no table entry.
+    size_t at = 0;
+    char32_t c;
+    const bool one = theirs && nextUtf8(*theirs, at, c) && at == theirs->size();
+    return bad ? !one : one && ours == *theirs;
+  };
+  for (unsigned b = 0; b < 256; ++b) {
+    if (isSjisLead(static_cast<uint8_t>(b))) continue;
+    EXPECT_TRUE(decodesAlike(std::string(1, static_cast<char>(b)))) << std::hex << b;
+  }
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!isSjisLead(static_cast<uint8_t>(lead))) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      EXPECT_TRUE(decodesAlike({static_cast<char>(lead), static_cast<char>(trail)})) << std::hex << lead << " " << trail;
+    }
+  }
+  int encoded = 0;
+  for (char32_t cp = 0; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp < 0xE000) continue;
+    std::string utf8;
+    appendUtf8(utf8, cp);
+    const auto ours = codec().fromUtf8(utf8);
+    auto theirs = tools::convertWithIconv(encode, utf8);
+    // A code point iconv encodes but never decodes to (a one-way fallback
+    // of its own) is not among the characters the tables know.
+    if (theirs && tools::convertWithIconv(decode, *theirs) != utf8) theirs = std::nullopt;
+    EXPECT_EQ(ours, theirs) << std::hex << static_cast<uint32_t>(cp);
+    if (ours) ++encoded;
+  }
+  EXPECT_GT(encoded, 7000);
+  iconv_close(encode);
+  iconv_close(decode);
 }
 
 }  // namespace
