@@ -78,8 +78,8 @@ TEST(ExploreRunTest, TheWholeDemoIsExplored) {
   const Json report = exploreGame(work, demo.string(), "whole", {"--jobs", "3"});
   const auto& paths = report["paths"].array;
   ASSERT_FALSE(paths.empty());
-  // The demo's menus: the scene menu, then the save menu; every item of
-  // each is taken after every scene item, and each scene item leads on to
+  // The demo's menus: the choice room's, then the save menu; every item of
+  // each is taken after every choice, and each choice leads on to
   // the greeting of the name dialog (answered with --text's default).
   const char* const sceneItems[] = {"しらべる", "はなす", "たちさる"};
   const char* const outcomes[] = {"あたりをしらべました。", "はなしかけました。", "たちさりました。"};
