@@ -25,5 +25,8 @@ state="$prefix/state.json"
 "$prefix/bin/vantor36" --headless --config-dir "$prefix/config" --script "$demo/demo.script" \
   --state-out "$state" "$demo" 2> /dev/null
 grep -q '"reason": *"quit"' "$state" || { echo "the installed demo did not play to its end:"; head -c 300 "$state"; exit 1; }
-"$prefix/bin/vantor-tool" text extract "$demo" | grep -q msgctxt || { echo "the installed vantor-tool does not run"; exit 1; }
+# Into a file first: grep -q stops reading at the first match, and the
+# rest of the catalogue would then go to a closed pipe.
+"$prefix/bin/vantor-tool" text extract "$demo" > "$prefix/demo.po" && grep -q msgctxt "$prefix/demo.po" ||
+  { echo "the installed vantor-tool does not run"; exit 1; }
 echo "installed and played"
