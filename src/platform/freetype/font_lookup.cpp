@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <mutex>
+
 namespace vantor::platform {
 namespace {
 
@@ -52,7 +54,19 @@ std::string findByFileName(FcConfig* config, const std::string& fileName) {
 }  // namespace
 
 std::string findFontFile(const std::vector<std::string>& families, const std::string& fallbackFile) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  // Loading the configuration is most of a look-up's cost: it is loaded
+  // once, by the first look-up, and kept for the process.
+  struct Kept {
+    ~Kept() {
+      if (config != nullptr) FcConfigDestroy(config);
+    }
+    FcConfig* config = nullptr;
+  };
+  static std::mutex mutex;
+  static Kept kept;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (kept.config == nullptr) kept.config = FcInitLoadConfigAndFonts();
+  FcConfig* config = kept.config;
   if (config == nullptr) return {};
   std::string file;
   for (const std::string& family : families) {
@@ -60,7 +74,6 @@ std::string findFontFile(const std::vector<std::string>& families, const std::st
     if (!file.empty()) break;
   }
   if (file.empty() && !fallbackFile.empty()) file = findByFileName(config, fallbackFile);
-  FcConfigDestroy(config);
   return file;
 }
 

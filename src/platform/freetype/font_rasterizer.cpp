@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/freetype/font_lookup.h"
+#include "platform/freetype/font_files.h"
 
 namespace vantor::platform {
 namespace {
@@ -49,7 +49,7 @@ bool FreeTypeRasterizer::openFace(FontFace face, std::string& error) {
     slot.tried = true;
     const FaceSource& source = kSources[static_cast<size_t>(face)];
     const bool given = !slot.file.empty();
-    if (!given) slot.file = findFontFile({source.family, source.localFamily}, source.fileName);
+    if (!given) slot.file = resolveFontFile({source.family, source.localFamily}, source.fileName);
     if (library_ == nullptr && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     if (slot.file.empty()) {
       slot.error = std::string("the font ") + source.family + " was not found: install the package " +

@@ -1,5 +1,6 @@
 #include "platform/headless/backend.h"
 
+#include "platform/freetype/font_files.h"
 #include "platform/signals.h"
 
 namespace vantor::platform {
@@ -54,6 +55,7 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const BackendOptions& o
   b.dialogs_ = std::make_unique<HeadlessDialogs>(*b.script_, b.codec_);
   b.loggedDialogs_ = std::make_unique<LoggedDialogs>(*b.dialogs_, b.codec_);
 
+  rememberFontFilesIn(options.configDir);
   b.fonts_ = std::make_unique<FreeTypeRasterizer>(options.fontGothic, options.fontMincho);
   b.audio_ = makeHeadlessAudio(*clock, *sync);
   b.midi_ = std::make_unique<MidiSequencer>(b.audio_.get(), std::make_unique<NullSynth>());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/freetype/font_files.h"
 #include "platform/freetype/font_rasterizer.h"
 #include "platform/logged_dialogs.h"
 #include "platform/cp932_codec.h"
@@ -119,6 +120,7 @@ class SdlBackend final : public Backend {
 std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& options, std::string& error) {
   auto session = std::make_unique<SdlSession>();
   if (!session->start(error)) return nullptr;
+  rememberFontFilesIn(options.configDir);
   return std::make_unique<SdlBackend>(std::move(session), options);
 }
 
