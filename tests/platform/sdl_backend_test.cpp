@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/freetype/font_files.h"
+#include "platform/sdl/dialogs.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/window.h"
 #include "tests/support/run_program.h"
@@ -341,6 +343,48 @@ TEST_F(SdlBackendTest, FileDialogChoosesTheNamedFileOrCancels) {
   pushKey(SDLK_ESCAPE);
   EXPECT_FALSE(platform.dialogs.fileDialog(request).ok);
   EXPECT_TRUE(window().alive());
+}
+
+// The dialogs' atlas holds what they have shown, no more: each new text
+// builds it again before it is drawn, typed characters too.
+TEST_F(SdlBackendTest, TheDialogAtlasGrowsWithTheTextsShown) {
+  Platform& platform = start();
+  ASSERT_TRUE(createWindow());
+  if (resolveFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf").empty()) {
+    GTEST_SKIP() << "IPA Gothic is not installed (fonts-ipafont-gothic)";
+  }
+  SdlDialogs dialogs(window(), pump(), platform.codec, platform.files);
+  const std::string shut = "\xE7\xB5\x82\xE4\xBA\x86";  // 終了
+  const std::string gloom = "\xE9\xAC\xB1";               // 鬱
+  const std::string typed = "\xE7\xBA\x8A" "a";           // 纊, an IBM extension, and a half-width letter
+  EXPECT_FALSE(dialogs.atlasHolds(shut));
+
+  pushKey(SDLK_RETURN);
+  dialogs.messageBox("\x8f\x49\x97\xb9", std::nullopt, BoxButtons::YesNo);  // 終了
+  EXPECT_TRUE(dialogs.atlasHolds(shut + "\xE3\x81\xAF\xE3\x81\x84(Y)"));
+  EXPECT_FALSE(dialogs.atlasHolds(gloom));  // not the whole code page
+
+  pushKey(SDLK_ESCAPE);
+  dialogs.messageBox("\x9f\x54", std::string("\x8f\x49\x97\xb9"), BoxButtons::Ok);  // 鬱, caption 終了
+  EXPECT_TRUE(dialogs.atlasHolds(gloom + shut));
+
+  InputDialogRequest request;
+  request.kind = InputDialogKind::Text;
+  request.maxChars = 4;
+  SDL_Event text;
+  SDL_zero(text);
+  text.type = SDL_TEXTINPUT;
+  typed.copy(text.text.text, sizeof(text.text.text) - 1);
+  SDL_PushEvent(&text);
+  // Escape once the typed character has had frames to show in.
+  std::thread later([this] {
+    SDL_Delay(300);
+    pushKey(SDLK_ESCAPE);
+  });
+  dialogs.inputDialog(request);
+  later.join();
+  EXPECT_TRUE(dialogs.atlasHolds("\xE7\xBA\x8A\xEF\xBD\x81"));  // 纊ａ: the field keeps full-width forms
+  EXPECT_TRUE(dialogs.atlasHolds(gloom + shut));  // nothing shown before is lost
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct SdlDialogs::About {
 };
 
 AboutResult SdlDialogs::aboutBox(const AboutRequest& request) {
-  if (!ensureContext() || !window_.shown()) return AboutResult::Closed;
+  if (!window_.shown()) return AboutResult::Closed;
   auto question = [](std::string& out, uint8_t) { out += '?'; };
   About about;
   about.caption = codec_.toUtf8(request.caption, question);
@@ -43,6 +43,10 @@ AboutResult SdlDialogs::aboutBox(const AboutRequest& request) {
   codec_.toUtf8(request.version, question).copy(about.version.data(), about.version.size() - 1);
   about.homePage = codec_.toUtf8(request.homePageLabel, question);
   about.close = codec_.toUtf8(request.closeLabel, question);
+  for (const std::string* text : {&about.caption, &about.homePage, &about.close}) needGlyphs(*text);
+  for (const std::string& line : about.lines) needGlyphs(line);
+  needGlyphs(about.version.data());
+  if (!ensureContext()) return AboutResult::Closed;
 
   SDL_Renderer* renderer = beginOverGame(true);
   while (!about.result) {
@@ -72,6 +76,7 @@ AboutResult SdlDialogs::aboutBox(const AboutRequest& request) {
 }
 
 void SdlDialogs::drawAboutFrame(SDL_Renderer* renderer, About& about) {
+  refreshAtlas();
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

@@ -12,6 +12,7 @@
 #include "platform/sdl/dialog_face.h"
 #include "platform/signals.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/utf8.h"
 
 namespace vantor::platform {
 namespace {
@@ -37,6 +38,11 @@ struct BoxButton {
   const char* label;  // UTF-8
   BoxAnswer answer;
 };
+// The labels every box and dialog may show, in the atlas from the start.
+constexpr const char* kFixedLabels =
+    "\xE3\x81\xAF\xE3\x81\x84(Y)\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88(N)"  // はい(Y) いいえ(N)
+    "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB"         // キャンセル
+    "\xEF\xBD\xB7\xEF\xBD\xAC\xEF\xBE\x9D\xEF\xBD\xBE\xEF\xBE\x99";      // ｷｬﾝｾﾙ
 constexpr BoxButton kOkButtons[] = {{"OK", BoxAnswer::Ok}};
 constexpr BoxButton kYesNoButtons[] = {{"\xE3\x81\xAF\xE3\x81\x84(Y)", BoxAnswer::Yes},            // はい(Y)
                                        {"\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88(N)", BoxAnswer::No}};  // いいえ(N)
@@ -124,7 +130,11 @@ BoxAnswer SdlDialogs::messageBox(const std::string& sjisText, const std::optiona
   box.text = codec_.toUtf8(sjisText, question);
   box.detail = detail;
   box.buttons = buttons;
+  needGlyphs(box.caption);
+  needGlyphs(box.text);
+  needGlyphs(box.detail);
   if (!ensureContext()) return systemBox(box.caption, detail.empty() ? box.text : box.text + "\n\n" + detail, buttons);
+  refreshAtlas();
   if (window_.shown()) return showInGameWindow(box);
   return showInOwnWindow(box);
 }
@@ -132,42 +142,51 @@ BoxAnswer SdlDialogs::messageBox(const std::string& sjisText, const std::optiona
 bool SdlDialogs::ensureContext() {
   if (context_ != nullptr) return true;
   if (contextFailed_) return false;
-  context_ = ImGui::CreateContext();
+  glyphs_.add(kFixedLabels);
+  ranges_ = glyphs_.ranges();
+  builtGlyphs_ = glyphs_.size();
+  context_ = createDialogContext(kFontSize, ranges_.data(), kAtlasWidth);
   if (context_ == nullptr) {
     contextFailed_ = true;
     return false;
   }
   ImGui::SetCurrentContext(context_);
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // nothing is written into the game directory
-  io.LogFilename = nullptr;
-  ImGui::StyleColorsLight();
   ImGuiStyle& style = ImGui::GetStyle();
-  style.WindowRounding = 0.0f;
-  style.PopupRounding = 0.0f;
   // The dimming behind a modal fades in over time; we dim with a fixed
   // shade ourselves, so that every frame of a box looks the same.
   style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
   baseStyle_ = std::make_unique<ImGuiStyle>(style);
-
-  glyphs_ = buildCp932GlyphRanges(codec_);
-  io.Fonts->TexDesiredWidth = kAtlasWidth;
-  if (!addDialogFace(*io.Fonts, kFontSize, glyphs_.ranges.data())) {
-    std::fprintf(stderr, "vantor36: warning: no Japanese font for the dialogs (IPA Gothic not found); using the default font\n");
-    io.Fonts->AddFontDefault();
-  }
-  if (!io.Fonts->Build()) {
-    std::fprintf(stderr, "vantor36: warning: the dialog font atlas could not be built; using the default font\n");
-    io.Fonts->Clear();
-    io.Fonts->AddFontDefault();
-    if (!io.Fonts->Build()) {
-      ImGui::DestroyContext(context_);
-      context_ = nullptr;
-      contextFailed_ = true;
-      return false;
-    }
-  }
   return true;
+}
+
+void SdlDialogs::needGlyphs(std::string_view utf8) { glyphs_.add(utf8); }
+
+bool SdlDialogs::atlasHolds(std::string_view utf8) const {
+  if (context_ == nullptr) return false;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  bool holds = !atlas.Fonts.empty();
+  size_t at = 0;
+  char32_t c = 0;
+  while (holds && nextUtf8(utf8, at, c)) {
+    if (c >= 0x20 && (c > 0xFFFF || atlas.Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr)) holds = false;
+  }
+  ImGui::SetCurrentContext(previous);
+  return holds && at == utf8.size();
+}
+
+void SdlDialogs::refreshAtlas() {
+  if (context_ == nullptr || glyphs_.size() == builtGlyphs_) return;
+  ImGui::SetCurrentContext(context_);
+  ranges_ = glyphs_.ranges();
+  builtGlyphs_ = glyphs_.size();
+  ImGuiIO& io = ImGui::GetIO();
+  // The old texture goes; the renderer's next frame makes the new one.
+  if (io.BackendRendererUserData != nullptr) ImGui_ImplSDLRenderer_DestroyFontsTexture();
+  if (!buildDialogAtlas(*io.Fonts, kFontSize, ranges_.data())) {
+    std::fprintf(stderr, "vantor36: warning: the dialog font atlas could not be built again\n");
+  }
 }
 
 BoxAnswer SdlDialogs::showInGameWindow(const Box& box) {
@@ -266,6 +285,7 @@ BoxAnswer SdlDialogs::runModal(SDL_Window* window, SDL_Renderer* renderer, bool 
 }
 
 void SdlDialogs::drawFrame(SDL_Renderer* renderer, bool overGame, const Box& box, std::optional<BoxAnswer>& answer) {
+  refreshAtlas();
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

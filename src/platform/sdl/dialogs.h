@@ -1,13 +1,15 @@
 // Message boxes drawn with Dear ImGui: a modal over the game image in the
 // game window, or, before that window exists, in a small window of its own.
-// Japanese text comes from IPA Gothic, with every code page 932 character
-// in the atlas.
+// Japanese text comes from IPA Gothic; the atlas holds the characters of
+// the texts shown so far, built again before a frame that brings new ones.
 #pragma once
 
 #include <memory>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -54,6 +56,10 @@ class SdlDialogs final : public Dialogs {
   // The About box as an ImGui modal over the game image (about_box.cpp).
   AboutResult aboutBox(const AboutRequest& request) override;
 
+  // Whether the atlas has a glyph of its own (not the fallback) for every
+  // character of `utf8`; false before the first dialog.
+  bool atlasHolds(std::string_view utf8) const;
+
   // The state of an open input dialog (input_dialogs.cpp), file dialog
   // (file_dialog.cpp) and network dialog (network_dialog.cpp).
   struct Entry;
@@ -75,6 +81,12 @@ class SdlDialogs final : public Dialogs {
   };
 
   bool ensureContext();
+  // The characters of `utf8` are to be shown: the atlas gets them before
+  // the next frame (refreshAtlas()).
+  void needGlyphs(std::string_view utf8);
+  // Builds the atlas again when texts brought characters it lacks; called
+  // before each frame, outside ImGui's frame.
+  void refreshAtlas();
   BoxAnswer showInGameWindow(const Box& box);
   BoxAnswer showInOwnWindow(const Box& box);
   BoxAnswer runModal(SDL_Window* window, SDL_Renderer* renderer, bool overGame, const Box& box);
@@ -125,7 +137,9 @@ class SdlDialogs final : public Dialogs {
   SdlEventPump& pump_;
   TextCodec& codec_;
   Files& files_;
-  GlyphRanges glyphs_;
+  GlyphSet glyphs_;
+  size_t builtGlyphs_ = 0;       // glyphs_.size() when the atlas was built
+  std::vector<uint16_t> ranges_;  // the atlas's ranges, read when it builds
   ImGuiContext* context_ = nullptr;
   std::unique_ptr<ImGuiStyle> baseStyle_;  // the style at scale 1
   float scale_ = 1.0f;

@@ -58,7 +58,11 @@ struct SdlDialogs::Browsing {
 };
 
 FileDialogAnswer SdlDialogs::fileDialog(const FileDialogRequest& request) {
-  if (!ensureContext() || !window_.shown()) return {};
+  if (!window_.shown()) return {};
+  for (const char* label : {kLookInLabel, kNameLabel, kTypeLabel, kOpenLabel, kSaveLabel, kCancelLabel, kUpLabel,
+                            kOpenTitle, kSaveTitle}) {
+    needGlyphs(label);
+  }
   auto question = [](std::string& out, uint8_t) { out += '?'; };
   Browsing browsing;
   browsing.request = &request;
@@ -68,6 +72,7 @@ FileDialogAnswer SdlDialogs::fileDialog(const FileDialogRequest& request) {
   FileBrowser browser(files_, request.kind, browsing.filter, codec_.toUtf8(request.initialName, question));
   browsing.browser = &browser;
   browsing.name = nameBuffer(browser.name);
+  if (!ensureContext()) return {};
 
   SDL_Renderer* renderer = beginOverGame(false);
   SDL_StartTextInput();
@@ -77,6 +82,7 @@ FileDialogAnswer SdlDialogs::fileDialog(const FileDialogRequest& request) {
     SDL_Event event;
     bool got = SDL_WaitEventTimeout(&event, kModalWaitMs) != 0;
     while (got && !browsing.done) {
+      if (event.type == SDL_TEXTINPUT) needGlyphs(event.text.text);
       ImGui_ImplSDL2_ProcessEvent(&event);
       if (event.type == SDL_QUIT) browsing.done = true;
       else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) browsing.done = true;
@@ -95,6 +101,13 @@ FileDialogAnswer SdlDialogs::fileDialog(const FileDialogRequest& request) {
 
 void SdlDialogs::drawFileFrame(SDL_Renderer* renderer, Browsing& browsing) {
   FileBrowser& browser = *browsing.browser;
+  // The folder, its entries and the typed name change as the player browses.
+  needGlyphs(browsing.title);
+  needGlyphs(browsing.filter);
+  needGlyphs(browser.folder());
+  for (const FileBrowser::Entry& entry : browser.entries()) needGlyphs(entry.name);
+  needGlyphs(browsing.name.data());
+  refreshAtlas();
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

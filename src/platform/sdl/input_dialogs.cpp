@@ -100,7 +100,7 @@ int filterCharacter(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
-  if (!ensureContext() || !window_.shown()) return {};
+  if (!window_.shown()) return {};
   auto question = [](std::string& out, uint8_t) { out += '?'; };
   Entry entry;
   entry.request = &request;
@@ -108,6 +108,14 @@ InputDialogAnswer SdlDialogs::inputDialog(const InputDialogRequest& request) {
   entry.caption = codec_.toUtf8(request.caption, question);
   entry.prompt = codec_.toUtf8(request.prompt, question);
   const std::string initial = codec_.toUtf8(request.text, question);
+  for (const char* label : {kDefaultLabel, kMinimumLabel, kMaximumLabel, kCharsLabel, kFullWidthNote, kTextTitle,
+                            kRefusedNote, kCancelLabel}) {
+    needGlyphs(label);
+  }
+  needGlyphs(entry.caption);
+  needGlyphs(entry.prompt);
+  needGlyphs(initial);
+  if (!ensureContext()) return {};
   // Each Shift-JIS character takes at most three UTF-8 bytes.
   entry.text.assign(static_cast<size_t>(std::max(request.maxChars, 1)) * 2 * 3 + 1, '\0');
   std::copy_n(initial.begin(), std::min(initial.size(), entry.text.size() - 1), entry.text.begin());
@@ -135,6 +143,13 @@ void SdlDialogs::runInputModal(ModalState& state, const std::function<void()>& f
     bool got = SDL_WaitEventTimeout(&event, settle > 0 ? kModalWaitMs : kIdleWaitMs) != 0;
     settle = got ? kFramesAfterInput : std::max(settle - 1, 0);
     while (got && !state.done) {
+      // What is typed or composed is in the atlas before the frame shows it.
+      // The text field turns half-width characters into full-width ones.
+      if (event.type == SDL_TEXTINPUT) {
+        needGlyphs(event.text.text);
+        needGlyphs(textFieldEntry(event.text.text, static_cast<int>(sizeof(event.text.text))));
+      }
+      if (event.type == SDL_TEXTEDITING) needGlyphs(event.edit.text);
       ImGui_ImplSDL2_ProcessEvent(&event);
       switch (event.type) {
         case SDL_QUIT: state.done = true; break;
@@ -170,6 +185,7 @@ void SdlDialogs::runInputModal(ModalState& state, const std::function<void()>& f
 
 void SdlDialogs::drawOverGame(bool dim, const std::function<void()>& contents) {
   SDL_Renderer* renderer = window_.renderer();
+  refreshAtlas();
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

@@ -2,15 +2,12 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_freetype.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 #include <imgui_internal.h>
 
-#include <fstream>
 
-#include "platform/freetype/font_lookup.h"
-#include "platform/utf8.h"
+#include "platform/sdl/dialog_face.h"
 
 namespace vantor::platform {
 namespace {
@@ -55,14 +52,6 @@ bool pointerEvent(const SDL_Event& event, int& y) {
 
 SdlMenuBar::~SdlMenuBar() { destroyContext(); }
 
-void SdlMenuBar::collect(const std::string& utf8) {
-  size_t at = 0;
-  char32_t c = 0;
-  while (nextUtf8(utf8, at, c)) {
-    if (c >= 0x80 && c <= 0xFFFF) glyphs_.insert(static_cast<uint32_t>(c));
-  }
-}
-
 SdlMenuBar::Entry SdlMenuBar::convert(const MenuEntry& entry) {
   Entry out;
   out.kind = entry.kind;
@@ -73,7 +62,7 @@ SdlMenuBar::Entry SdlMenuBar::convert(const MenuEntry& entry) {
   for (char c : label) {
     if (c != '&') out.label += c;
   }
-  collect(out.label);
+  glyphs_.add(out.label);
   for (const MenuEntry& child : entry.entries) out.entries.push_back(convert(child));
   return out;
 }
@@ -86,10 +75,7 @@ void SdlMenuBar::setMenu(const Menu& menu) {
 
 bool SdlMenuBar::bind(SDL_Window* window, SDL_Renderer* renderer) {
   if (window == nullptr || renderer == nullptr) return false;
-  bool glyphsBuilt = true;
-  for (uint32_t c : glyphs_) {
-    if (builtGlyphs_.count(c) == 0) glyphsBuilt = false;
-  }
+  const bool glyphsBuilt = glyphs_.size() == builtGlyphs_;  // the set only grows
   if (context_ != nullptr && window == window_ && renderer == renderer_ && glyphsBuilt) return true;
   destroyContext();
   if (failed_) return false;
@@ -105,19 +91,13 @@ bool SdlMenuBar::bind(SDL_Window* window, SDL_Renderer* renderer) {
 void SdlMenuBar::unbind() { destroyContext(); }
 
 bool SdlMenuBar::buildContext() {
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  context_ = ImGui::CreateContext();
+  ranges_ = glyphs_.ranges();
+  builtGlyphs_ = glyphs_.size();
+  context_ = createDialogContext(kFontSize, ranges_.data());
   if (context_ == nullptr) return false;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  // The cursor is the game's (its cursor table), not the menu's.
-  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-  ImGui::StyleColorsLight();
   ImGuiStyle& style = ImGui::GetStyle();
-  style.WindowRounding = 0.0f;
-  style.PopupRounding = 0.0f;
   style.WindowBorderSize = 0.0f;
   // The bar's window is exactly the bar (ImGui's windows are at least 32
   // pixels high otherwise).
@@ -125,35 +105,7 @@ bool SdlMenuBar::buildContext() {
   baseStyle_ = std::make_shared<ImGuiStyle>(style);
   scale_ = 0.0f;
 
-  ranges_ = {0x20, 0x7E};
-  uint32_t first = 0;
-  uint32_t last = 0;
-  for (uint32_t c : glyphs_) {
-    if (first != 0 && c == last + 1) {
-      last = c;
-      continue;
-    }
-    if (first != 0) ranges_.insert(ranges_.end(), {static_cast<uint16_t>(first), static_cast<uint16_t>(last)});
-    first = last = c;
-  }
-  if (first != 0) ranges_.insert(ranges_.end(), {static_cast<uint16_t>(first), static_cast<uint16_t>(last)});
-  ranges_.push_back(0);
-  builtGlyphs_ = glyphs_;
-
-  const std::string file = findFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf");
-  io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-  io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_Monochrome | ImGuiFreeTypeBuilderFlags_ForceAutoHint;
-  ImFont* font = nullptr;
-  if (!file.empty() && std::ifstream(file, std::ios::binary).good()) {
-    ImFontConfig config;
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    config.PixelSnapH = true;
-    font = io.Fonts->AddFontFromFileTTF(file.c_str(), kFontSize, &config, ranges_.data());
-  }
-  if (font == nullptr) io.Fonts->AddFontDefault();
-  bool ok = io.Fonts->Build();
-  if (ok) ok = ImGui_ImplSDL2_InitForSDLRenderer(window_);
+  bool ok = ImGui_ImplSDL2_InitForSDLRenderer(window_);
   if (ok && !ImGui_ImplSDLRenderer_Init(renderer_)) {
     ImGui_ImplSDL2_Shutdown();
     ok = false;

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/menu.h"
+#include "platform/sdl/glyph_ranges.h"
 #include "platform/text_codec.h"
 
 struct ImGuiContext;
@@ -71,12 +71,11 @@ class SdlMenuBar {
   void drawEntries(const std::vector<Entry>& entries);
   bool buildContext();
   void destroyContext();
-  void collect(const std::string& utf8);
 
   TextCodec& codec_;
   std::vector<Entry> bar_;
-  std::set<uint32_t> glyphs_;      // the labels' code points
-  std::set<uint32_t> builtGlyphs_; // those the atlas holds
+  GlyphSet glyphs_;         // the labels' characters
+  size_t builtGlyphs_ = 0;  // glyphs_.size() when the atlas was built
   std::vector<uint16_t> ranges_;
   ImGuiContext* context_ = nullptr;
   SDL_Window* window_ = nullptr;

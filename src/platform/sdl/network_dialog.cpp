@@ -76,7 +76,11 @@ struct SdlDialogs::NetworkEntry {
 };
 
 NetworkDialogAnswer SdlDialogs::networkDialog(const NetworkDialogRequest& request) {
-  if (!ensureContext() || !window_.shown()) return {};
+  if (!window_.shown()) return {};
+  for (const char* label : {kNetworkTitle, kCreateLabel, kJoinLabel, kAddressLabel, kCreateButton, kJoinButton}) {
+    needGlyphs(label);
+  }
+  if (!ensureContext()) return {};
   NetworkEntry entry;
   entry.request = &request;
   entry.join = request.join;

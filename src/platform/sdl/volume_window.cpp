@@ -43,19 +43,10 @@ SdlVolumeWindow::~SdlVolumeWindow() {
 bool SdlVolumeWindow::ensureContext() {
   if (context_ != nullptr) return true;
   if (contextFailed_) return false;
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  context_ = ImGui::CreateContext();
-  ImGui::SetCurrentContext(context_);
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  // The game's own cursor stays.
-  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-  ImGui::StyleColorsLight();
-  ImGui::GetStyle().WindowRounding = 0.0f;
   // Only the window's own texts need glyphs.
   ImFontGlyphRangesBuilder builder;
-  builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+  static const ImWchar kLatin[] = {0x0020, 0x00FF, 0};
+  builder.AddRanges(kLatin);
   for (const char* text : kRoutingNames) builder.AddText(text);
   builder.AddText(kInputsHeading);
   ImVector<ImWchar> ranges;
@@ -63,22 +54,9 @@ bool SdlVolumeWindow::ensureContext() {
   // The atlas reads them when it is built: they live as long as it does.
   glyphRanges_.assign(ranges.begin(), ranges.end());
   static_assert(sizeof(ImWchar) == sizeof(uint16_t));
-  if (!addDialogFace(*io.Fonts, kFontSize, reinterpret_cast<const ImWchar*>(glyphRanges_.data()))) {
-    io.Fonts->AddFontDefault();
-  }
-  if (!io.Fonts->Build()) {
-    io.Fonts->Clear();
-    io.Fonts->AddFontDefault();
-    if (!io.Fonts->Build()) {
-      ImGui::DestroyContext(context_);
-      context_ = nullptr;
-      contextFailed_ = true;
-      ImGui::SetCurrentContext(previous);
-      return false;
-    }
-  }
-  ImGui::SetCurrentContext(previous);
-  return true;
+  context_ = createDialogContext(kFontSize, reinterpret_cast<const ImWchar*>(glyphRanges_.data()));
+  contextFailed_ = context_ == nullptr;
+  return context_ != nullptr;
 }
 
 bool SdlVolumeWindow::open(VolumeWindowModel& model) {
