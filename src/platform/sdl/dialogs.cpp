@@ -318,7 +318,7 @@ void SdlDialogs::drawFrame(SDL_Renderer* renderer, bool overGame, const Box& box
   }
   ImGui::Render();
   if (overGame) {
-    window_.drawImage();
+    window_.drawImageAndOverlay();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);
     SDL_RenderFillRect(renderer, nullptr);
@@ -392,7 +392,7 @@ SDL_Renderer* SdlDialogs::beginOverGame(bool scaled) {
 }
 
 void SdlDialogs::presentOverGame(SDL_Renderer* renderer) {
-  window_.drawImage();
+  window_.drawImageAndOverlay();
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);
   SDL_RenderFillRect(renderer, nullptr);

@@ -191,7 +191,7 @@ void SdlDialogs::drawOverGame(bool dim, const std::function<void()>& contents) {
   ImGui::NewFrame();
   contents();
   ImGui::Render();
-  window_.drawImage();
+  window_.drawImageAndOverlay();
   if (dim) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, kDimAlpha);

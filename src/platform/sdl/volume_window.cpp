@@ -204,7 +204,9 @@ void SdlVolumeWindow::draw(SDL_Renderer*, uint32_t nowTicks) {
   buttonsPressed_ = 0;
   ImGui::NewFrame();
   const VolumeWindowView view = model_->view();
-  ImGui::SetNextWindowPos(ImVec2(8.0f * scale_, 8.0f * scale_), ImGuiCond_Appearing);
+  // First shown at the top left of the game image, below the menu bar.
+  const auto barHeight = static_cast<float>(window_.menuHeightInWindow());
+  ImGui::SetNextWindowPos(ImVec2(8.0f * scale_, barHeight + 8.0f * scale_), ImGuiCond_Appearing);
   bool keepOpen = true;
   if (ImGui::Begin(kTitle, &keepOpen,
                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |

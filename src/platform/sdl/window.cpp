@@ -385,6 +385,11 @@ void SdlWindow::drawImage() {
   if (menuHeight() > 0 && menuBar_.bind(window_, renderer_)) menuBar_.draw(static_cast<float>(scale_), 0, false);
 }
 
+void SdlWindow::drawImageAndOverlay() {
+  drawImage();
+  if (renderer_ != nullptr && overlay_ != nullptr) overlay_->draw(renderer_, SDL_GetTicks());
+}
+
 void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
   if (renderer_ == nullptr) return;
   const bool overlayDue = overlay_ != nullptr && overlay_->wantsFrame(nowTicks);

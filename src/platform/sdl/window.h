@@ -91,6 +91,8 @@ class SdlWindow final : public Window {
   // Uploads a changed frame and draws the image, letterboxed, and the
   // menu bar into the back buffer without presenting it.
   void drawImage();
+  // drawImage() and the overlay over it: what a dialog shows under itself.
+  void drawImageAndOverlay();
   // Hands an input event to the framed window's menu bar first: true when
   // the bar took it (the game must not see it).
   bool menuTakes(const SDL_Event& event);
@@ -101,6 +103,8 @@ class SdlWindow final : public Window {
   // The menu bar's height in output pixels (0 without one, and in full
   // screen).
   int menuHeight() const;
+  // The menu bar's height in window pixels.
+  int menuHeightInWindow() const;
   // A point in window coordinates as a game-image pixel.
   ImagePoint toImage(int windowX, int windowY) const;
   // The same without clamping to the image (pointer polls must see when
@@ -130,8 +134,6 @@ class SdlWindow final : public Window {
   // Sizes the framed window to the image times the scale and the menu
   // bar, centred on the desktop or where it is.
   void frameWindow(bool centre = true);
-  // The menu bar's height in window pixels.
-  int menuHeightInWindow() const;
   // Draws the strip (the bar at `offset`) over the image and shows it.
   void drawStrip(float scale, int offset);
   ImagePoint windowToOutput(int windowX, int windowY) const;
