@@ -42,33 +42,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/bench/launch_common.sh"
 
 # --- the games --------------------------------------------------------------
-scene() {  # NAME: a game folder from the assembly on stdin
-  cat >"$work/$1.vsa"
-  "$tool" scn asm "$work/$1.vsa" -o "$work/$1" >/dev/null
-}
-scene idle <<'EOF'
-page 1
-start:
-    text "ヴァンター３６の一行。"
-    A
-    ZZ 0, 0
-EOF
-scene dialog <<'EOF'
-page 1
-start:
-    MS 12, "ななし"
-    MI 12, 6, "なまえを入れてください"
-    ZZ 0, 0
-EOF
 scene loop <<'EOF'
 page 1
 start:
@@ -90,11 +66,7 @@ printf '*define\ngame\n*start\n%s@\nend\n' "ヴァンター３６の一行。" |
 font="$(fc-match -f '%{file}' 'IPAGothic' 2>/dev/null || true)"
 [ -n "$font" ] && ln -s "$font" "$work/peer/default.ttf"
 
-cc -O2 -o "$work/first_paint" "$root/bench/first_paint.c" -lX11
-
 # --- helpers ----------------------------------------------------------------
-median() { { grep -E '^[0-9.]+$' || true; } | sort -n | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b+0==0) print "nan"; else printf "%.2f", a/b}'; }
 now_ms() { date +%s%3N; }
 cpu_ticks() { awk '{print $14+$15}' "/proc/$1/stat"; }
 status_field() { awk -v f="$2:" '$1==f {print $2}' "/proc/$1/status"; }
@@ -129,22 +101,15 @@ measure_window() {
 engine_run() {  # GAME [options]: the engine in a window with a fresh configuration
   local game=$1
   shift
-  rm -rf "$work/config"
+  # Only the remembered font files stay, as they do for a player.
+  mkdir -p "$work/config"
+  find "$work/config" -mindepth 1 -maxdepth 1 ! -name font-files.txt -exec rm -rf {} +
   echo "$engine" --config-dir "$work/config" --mute "${extra[@]}" "$@" "$work/$game"
 }
 
 # --- the X server -----------------------------------------------------------
 # The server picks a free display number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=("$!")
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "side-by-side: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
-# A lock directory of our own: another copy running elsewhere on this
-# machine (one per user) must not turn these launches away.
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+start_xvfb
 
 echo "# side by side, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
