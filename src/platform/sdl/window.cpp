@@ -369,7 +369,7 @@ Placement SdlWindow::placement() const {
   return where;
 }
 
-void SdlWindow::drawImage() {
+void SdlWindow::drawImage(bool withBar) {
   if (renderer_ == nullptr) return;
   if (dirty_.load(std::memory_order_acquire) && takeFrame(false)) {
     dirty_.store(false, std::memory_order_relaxed);
@@ -382,7 +382,9 @@ void SdlWindow::drawImage() {
   SDL_Rect target{where.x, where.y, where.width, where.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   // The menu bar belongs to the picture, also behind a dialog.
-  if (menuHeight() > 0 && menuBar_.bind(window_, renderer_)) menuBar_.draw(static_cast<float>(scale_), 0, false);
+  if (withBar && menuHeight() > 0 && menuBar_.bind(window_, renderer_)) {
+    menuBar_.draw(static_cast<float>(scale_), 0, false);
+  }
 }
 
 void SdlWindow::drawImageAndOverlay() {
@@ -397,10 +399,14 @@ void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
     if (!dirty_.load(std::memory_order_acquire)) return;
     if (nowTicks - lastPresent_ < kMinPresentIntervalMs) return;
   }
-  drawImage();
+  // The first frame goes out before the menu bar's font and ImGui set-up;
+  // the bar comes with the next one, at once.
+  const bool first = !presented_;
+  drawImage(!first);
   if (overlay_ != nullptr) overlay_->draw(renderer_, nowTicks);
   SDL_RenderPresent(renderer_);
-  exposed_ = menuHeight() > 0 && menuBar_.wantsFrames();
+  presented_ = true;
+  exposed_ = menuHeight() > 0 && (first || menuBar_.wantsFrames());
   lastPresent_ = nowTicks;
 }
 

@@ -89,8 +89,9 @@ class SdlWindow final : public Window {
   // draws.
   void onFrameChanged(std::function<void()> changed) { frameChangedHook_ = std::move(changed); }
   // Uploads a changed frame and draws the image, letterboxed, and the
-  // menu bar into the back buffer without presenting it.
-  void drawImage();
+  // menu bar (unless `withBar` is false) into the back buffer without
+  // presenting it.
+  void drawImage(bool withBar = true);
   // drawImage() and the overlay over it: what a dialog shows under itself.
   void drawImageAndOverlay();
   // Hands an input event to the framed window's menu bar first: true when
@@ -147,6 +148,7 @@ class SdlWindow final : public Window {
   int scale_ = 1;
   bool fullScreen_ = false;
   bool exposed_ = false;
+  bool presented_ = false;  // a frame has been shown (the menu bar waits for the first)
   bool scaleReported_ = false;
   bool hasMenu_ = false;
   SdlMenuBar menuBar_{codec_};
