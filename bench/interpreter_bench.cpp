@@ -56,15 +56,19 @@ void runLoop(benchmark::State& state, bool sdl) {
     state.SkipWithError("no window");
     return;
   }
-  int64_t commands = 0;
+  // As the main loop runs: the pump, then commands until the attention
+  // word is raised.
+  const host::RunControl& run = *engine.run;
+  const uint64_t first = run.steps();
   for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) {
+    const uint64_t start = run.steps();
+    while (run.steps() - start < 1000) {
       host.pumpOneMessage();
-      engine.decoder->step();
+      engine.decoder->runQuiet(static_cast<uint32_t>(1000 - (run.steps() - start)));
     }
-    commands += 1000;
   }
-  state.counters["commands_per_s"] = benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
+  state.counters["commands_per_s"] =
+      benchmark::Counter(static_cast<double>(run.steps() - first), benchmark::Counter::kIsRate);
 }
 
 void BM_LoopHeadlessPump(benchmark::State& state) { runLoop(state, false); }

@@ -6,6 +6,13 @@
 #include "core/messages.h"
 
 namespace vantor::core {
+namespace {
+
+// Commands run between two looks at the attention word by the pump; the
+// word itself ends a run sooner.
+constexpr uint32_t kQuietCommands = 65536;
+
+}  // namespace
 
 Application::Application(platform::Platform& platform, host::RunControl& run, const EngineSettings& settings)
     : platform_(platform),
@@ -49,7 +56,7 @@ bool Application::run(void* /*instance*/) {
       run_.end(host::EndReason::Quit);
       break;
     }
-    if (decoder_->step() == 0) break;
+    if (decoder_->runQuiet(kQuietCommands) == 0) break;
   }
   decoder_->shutDown();
   return true;

@@ -4,6 +4,7 @@
 
 #include "core/command_families.h"
 #include "core/messages.h"
+#include "platform/attention.h"
 
 namespace vantor::core {
 namespace {
@@ -215,27 +216,32 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
   return true;
 }
 
-uint8_t ScenarioDecoder::step() {
-  bool ok = false;
-  script::DecodedCommand decoded;
+inline bool ScenarioDecoder::runCommand() {
   // A command met before, with no text waiting to be printed, goes
-  // straight to its handler; anything else takes the byte by byte path.
-  if (pendingText_.empty() && !settings_.trace && reader_.decodedCommand(dispatcher_, decoded)) {
+  // straight to its handler with its operands as decoded; anything else
+  // takes the byte by byte path.
+  const script::DecodedCommand* decoded =
+      pendingText_.empty() && !settings_.trace ? reader_.decodedCommand(dispatcher_) : nullptr;
+  if (decoded != nullptr) {
     coverage_.record(reader_.currentPage(), reader_.position());
-    reader_.setPosition(decoded.operands);
+    // The handler may decode more of the page, which moves the commands.
+    const script::Handler handler = decoded->target.handler;
+    void* const context = decoded->target.context;
+    reader_.beginDecoded(*decoded);
     run_.countStep();
-    ok = decoded.target.handler(decoded.target.context);
-  } else {
-    uint8_t command = 0;
-    if (!readCommand(command)) {
-      run_.end(host::EndReason::CommandFailed);
-      return 0;
-    }
-    run_.countStep();
-    coverage_.record(reader_.currentPage(), reader_.position() - 1);
-    if (settings_.trace) traceCommand(command);
-    ok = dispatcher_.dispatch(command, reader_);
+    const bool ok = handler(context);
+    reader_.endDecoded();
+    return ok;
   }
+  uint8_t command = 0;
+  if (!readCommand(command)) return false;
+  run_.countStep();
+  coverage_.record(reader_.currentPage(), reader_.position() - 1);
+  if (settings_.trace) traceCommand(command);
+  return dispatcher_.dispatch(command, reader_);
+}
+
+inline uint8_t ScenarioDecoder::finishCommand(bool ok) {
   if (reader_.overrun()) ok = false;
   if (!ok) {
     run_.end(host::EndReason::CommandFailed);
@@ -243,6 +249,17 @@ uint8_t ScenarioDecoder::step() {
   }
   if (stopping()) return 0;
   if (run_.checkLimits(run_.hasTimeLimit() ? platform_.clock.ticks() : 0)) return 0;
+  return 1;
+}
+
+uint8_t ScenarioDecoder::step() { return finishCommand(runCommand()); }
+
+uint8_t ScenarioDecoder::runQuiet(uint32_t most) {
+  const platform::Attention& attention = platform::attention();
+  for (; most != 0; --most) {
+    if (finishCommand(runCommand()) == 0) return 0;
+    if (attention.pending()) break;
+  }
   return 1;
 }
 

@@ -65,6 +65,10 @@ class ScenarioDecoder final {
   bool setUpScreen(int width, int height, bool fullScreen);
   // One command; 0 ends the main loop.
   uint8_t step();
+  // Commands one after another, at most `most`, until one raises the
+  // attention word (the pump has work then): what the main loop runs
+  // between two pumps. 0 ends the main loop.
+  uint8_t runQuiet(uint32_t most);
   void shutDown();
 
   // Reads the next command byte, printing the message text before it.
@@ -128,6 +132,9 @@ class ScenarioDecoder final {
   void closeTextWindows();
   static bool notBuilt(void* decoder, uint8_t command);
   void traceCommand(uint8_t command) const;
+  // One command, and what follows it: false ends the run.
+  bool runCommand();
+  uint8_t finishCommand(bool ok);
 
   platform::Platform& platform_;
   host::RunControl& run_;

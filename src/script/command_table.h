@@ -15,10 +15,12 @@ namespace vantor::script {
 // context its family was installed with (see FamilyRows).
 using Handler = bool (*)(void* context);
 
-// What runs a command form: its handler and its family's context.
+// What runs a command form: its handler, its family's context and the
+// form's operand signature (see below).
 struct DispatchTarget {
   Handler handler = nullptr;
   void* context = nullptr;
+  std::string_view operands;
 };
 
 // Operand signature letters of a CommandForm:

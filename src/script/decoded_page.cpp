@@ -1,6 +1,7 @@
 #include "script/decoded_page.h"
 
 #include "script/dispatcher.h"
+#include "script/operand_shapes.h"
 #include "script/scenario_reader.h"
 
 namespace vantor::script {
@@ -151,9 +152,81 @@ uint32_t DecodedPage::decodeCommand(int32_t offset, const Dispatcher& dispatcher
   int32_t length = 0;
   const DispatchTarget target = dispatcher.target(bytes_ + offset, size_ - offset, length);
   if (target.handler == nullptr) return slot = kUncached;
+  DecodedCommand command{target, offset + length, static_cast<uint32_t>(operands_.size()), 0};
+  int32_t at = command.operands;
+  std::string_view signature = target.operands;
+  // The loop head's shape follows from its kind byte.
+  if (signature == "*" && b == '<' && at < size_) {
+    operands_.push_back({DecodedOperand::Byte, at, at + 1, bytes_[at]});
+    signature = loopOperands(bytes_[at]);
+    ++at;
+  }
+  decodeOperands(signature, at);
+  command.operandCount = static_cast<uint32_t>(operands_.size()) - command.firstOperand;
   slot = static_cast<uint32_t>(commands_.size());
-  commands_.push_back({target, offset + length});
+  commands_.push_back(command);
   return slot;
+}
+
+bool DecodedPage::decodeOperands(std::string_view signature, int32_t& at) {
+  const int32_t last = size_ - 1;
+  auto add = [&](DecodedOperand::Kind kind, int32_t length, uint32_t value) {
+    operands_.push_back({kind, at, at + length, value});
+    at += length;
+  };
+  for (const char form : signature) {
+    switch (form) {
+      case 'b':
+      case 'k':
+        if (at > last) return false;
+        add(DecodedOperand::Byte, 1, bytes_[at]);
+        // What follows a selector depends on its value.
+        if (form == 'k') return false;
+        break;
+      case 'w':
+        if (at + 1 > last) return false;
+        add(DecodedOperand::Byte, 1, bytes_[at]);
+        add(DecodedOperand::Byte, 1, bytes_[at]);
+        break;
+      case 'a':
+        if (at + 3 > last) return false;
+        add(DecodedOperand::Address, 4,
+            static_cast<uint32_t>(bytes_[at]) | static_cast<uint32_t>(bytes_[at + 1]) << 8 |
+                static_cast<uint32_t>(bytes_[at + 2]) << 16 | static_cast<uint32_t>(bytes_[at + 3]) << 24);
+        break;
+      case 'v':
+      case 'u':
+      case 'V':
+      case 'U': {
+        if (at > last) return false;
+        const uint8_t first = bytes_[at];
+        if (first < 0xC0) {
+          add(DecodedOperand::Variable, 1, first & 0x7Fu);
+        } else {
+          // The array-element form holds an expression of its own.
+          if (at + 1 > last || (first == 0xC0 && bytes_[at + 1] < 0x40)) return false;
+          add(DecodedOperand::Variable, 2, static_cast<uint32_t>((first & 0x03) << 8 | bytes_[at + 1]));
+        }
+        if (form == 'V' || form == 'U') {
+          if (at > last) return false;
+          add(DecodedOperand::Byte, 1, bytes_[at]);
+        }
+        break;
+      }
+      case 'e': {
+        if (at > last) return false;
+        const uint32_t slot = slots_[static_cast<size_t>(at)] == kUnknown ? compile(at) : slots_[static_cast<size_t>(at)];
+        if (slot == kUncached) return false;
+        const int32_t start = at;
+        at = expressions_[slot].end;
+        operands_.push_back({DecodedOperand::Expression, start, at, slot});
+        break;
+      }
+      default:
+        return false;  // strings and shapes of their own
+    }
+  }
+  return true;
 }
 
 }  // namespace vantor::script

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "script/command_table.h"
@@ -21,11 +22,31 @@ namespace vantor::script {
 
 class Dispatcher;
 
+// One operand of a decoded command, read from the page once: the reader
+// hands it out again to a read of the same kind at the same position.
+struct DecodedOperand {
+  enum Kind : uint8_t {
+    Byte,        // value: the byte
+    Address,     // value: the 4-byte address
+    Variable,    // value: the variable's number (not the array-element form)
+    Expression,  // value: the index of its CompiledExpression
+  };
+  Kind kind;
+  int32_t at;   // the read position where it starts
+  int32_t end;  // the read position after it
+  uint32_t value;
+};
+
 // A command whose letter (and sub-command byte) was read once: the target
-// the dispatcher gives it and the read position after those bytes.
+// the dispatcher gives it, the read position after those bytes, and the
+// leading operands its signature tells, as far as they lie inside the page
+// and need nothing but the bytes (up to an expression that is read byte by
+// byte, a string, a selector or a shape of its own).
 struct DecodedCommand {
   DispatchTarget target;
   int32_t operands = 0;
+  uint32_t firstOperand = 0;  // index in the page's operands
+  uint32_t operandCount = 0;
 };
 
 struct ExpressionStep {
@@ -113,6 +134,10 @@ class DecodedPage {
   }
   const ExpressionStep* steps() const { return steps_.data(); }
   const uint8_t* bytes() const { return bytes_; }
+  // The operands of every decoded command; valid until the next command
+  // is decoded.
+  const DecodedOperand* operands() const { return operands_.data(); }
+  const CompiledExpression& expression(uint32_t index) const { return expressions_[index]; }
 
  private:
   static constexpr uint32_t kUnknown = UINT32_MAX;
@@ -120,6 +145,9 @@ class DecodedPage {
 
   uint32_t compile(int32_t offset);
   uint32_t decodeCommand(int32_t offset, const Dispatcher& dispatcher);
+  // Appends the operands of signature `signature` from `at` on; false when
+  // the rest cannot be known from the bytes.
+  bool decodeOperands(std::string_view signature, int32_t& at);
 
   const uint8_t* bytes_;
   int32_t size_;
@@ -128,6 +156,7 @@ class DecodedPage {
   std::vector<ExpressionStep> steps_;
   std::vector<uint32_t> commandSlots_;  // per offset: an index in commands_, kUnknown or kUncached
   std::vector<DecodedCommand> commands_;
+  std::vector<DecodedOperand> operands_;
 };
 
 }  // namespace vantor::script

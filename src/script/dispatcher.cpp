@@ -5,7 +5,7 @@ namespace vantor::script {
 void Dispatcher::add(const CommandForm& form, void* context) {
   if (form.handler == nullptr) return;
   Entry& entry = entries_[static_cast<uint8_t>(form.letter)];
-  const Target target{form.handler, context};
+  const Target target{form.handler, context, form.operands};
   if (form.sub < 0) {
     entry.direct = target;
     return;

@@ -25,6 +25,7 @@ void ScenarioReader::reset() {
   overrun_ = false;
   nesting_ = 0;
   decoded_ = nullptr;
+  endDecoded();
   decodedPages_.clear();
   variables_.clear();
   depth_ = 0;
@@ -39,12 +40,14 @@ void ScenarioReader::setDecoding(bool on) {
   decoding_ = on;
   if (!on) {
     decoded_ = nullptr;
+    endDecoded();
     decodedPages_.clear();
   }
 }
 
 void ScenarioReader::decodePage(uint64_t identity) {
   decoded_ = nullptr;
+  endDecoded();
   if (!decoding_ || page_ == nullptr || end_ < 0) return;
   for (size_t i = 0; i < decodedPages_.size(); ++i) {
     if (decodedPages_[i].first != identity) continue;
@@ -63,6 +66,7 @@ bool ScenarioReader::loadPage(uint32_t n) {
   end_ = 0;
   page_ = nullptr;
   decoded_ = nullptr;
+  endDecoded();
   if (n == 0 || n > 0x7FFFFFFF) return false;
   const uint8_t* bytes = scenarioSet_.fetch(static_cast<int32_t>(n), true);
   if (bytes == nullptr) return false;

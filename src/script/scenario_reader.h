@@ -50,15 +50,23 @@ class ScenarioReader {
   // used again; off, every expression is read byte by byte (for tests that
   // compare the two).
   void setDecoding(bool on);
-  // The command at the read position as decoded before (or now); false
+  // The command at the read position as decoded before (or now); null
   // when it must be read byte by byte.
-  bool decodedCommand(const Dispatcher& dispatcher, DecodedCommand& out) {
-    if (decoded_ == nullptr || overrun_ || position_ < 0 || position_ > end_) return false;
-    const DecodedCommand* command = decoded_->commandAt(position_, dispatcher);
-    if (command == nullptr) return false;
-    out = *command;
-    return true;
+  const DecodedCommand* decodedCommand(const Dispatcher& dispatcher) {
+    if (decoded_ == nullptr || overrun_ || position_ < 0 || position_ > end_) return nullptr;
+    return decoded_->commandAt(position_, dispatcher);
   }
+  // Moves past the command's letter and hands its decoded operands to the
+  // reads that follow: a read of an operand's kind at its position takes
+  // it instead of the bytes. Any other read reads the bytes as always.
+  void beginDecoded(const DecodedCommand& command) {
+    position_ = command.operands;
+    nextOperand_ = decoded_->operands() + command.firstOperand;
+    operandsEnd_ = nextOperand_ + command.operandCount;
+  }
+  // After the command (and whenever the decoded page changes): its
+  // operands are handed out no more.
+  void endDecoded() { nextOperand_ = operandsEnd_ = nullptr; }
 
   int32_t position() const { return position_; }
   void setPosition(int32_t position) { position_ = position; }
@@ -74,6 +82,10 @@ class ScenarioReader {
   void clearOverrun() { overrun_ = false; }
 
   uint8_t readByte() {
+    if (const DecodedOperand* operand = takeOperand(DecodedOperand::Byte)) {
+      position_ = operand->end;
+      return static_cast<uint8_t>(operand->value);
+    }
     if (position_ < 0 || position_ > end_ || page_ == nullptr) {
       overrun_ = true;
       return 0;
@@ -82,6 +94,10 @@ class ScenarioReader {
   }
   uint16_t readWord();
   uint32_t readAddress() {
+    if (const DecodedOperand* operand = takeOperand(DecodedOperand::Address)) {
+      position_ = operand->end;
+      return operand->value;
+    }
     if (page_ != nullptr && position_ >= 0 && position_ + 3 <= end_) {
       const uint8_t* at = page_ + position_;
       position_ += 4;
@@ -95,32 +111,23 @@ class ScenarioReader {
   void readStringArgument(std::string& text);
 
   uint16_t evaluate() {
+    if (const DecodedOperand* operand = takeOperand(DecodedOperand::Expression)) {
+      return evaluateCompiled(decoded_->expression(operand->value));
+    }
     if (decoded_ != nullptr && position_ >= 0 && position_ <= end_) {
       if (const CompiledExpression* expression = decoded_->expressionAt(position_)) {
-        switch (expression->kind) {
-          case CompiledExpression::Constant:
-            position_ = expression->end;
-            return expression->value;
-          case CompiledExpression::Variable:
-            position_ = expression->end;
-            return variables_.get(variables_.resolve(expression->value));
-          case CompiledExpression::Program:
-            return runProgram(*expression);
-          case CompiledExpression::StackConstant:
-            if (!programFits(*expression)) break;
-            position_ = expression->end;
-            return expression->value;
-          case CompiledExpression::VariableWithConstant:
-            if (!programFits(*expression)) break;
-            position_ = expression->end;
-            return applyExpressionOperator(expression->op, variables_.get(variables_.resolve(expression->value)),
-                                           expression->constant);
-        }
+        return evaluateCompiled(*expression);
       }
     }
     return evaluateBytes();
   }
   bool readVariable(bool resolve, VariableAddress& address) {
+    if (const DecodedOperand* operand = takeOperand(DecodedOperand::Variable)) {
+      position_ = operand->end;
+      const auto number = static_cast<uint16_t>(operand->value);
+      address = resolve ? variables_.resolve(number) : VariableAddress{0, number};
+      return !overrun_;
+    }
     // The one-byte form, v0 to v7F.
     if (page_ != nullptr && position_ >= 0 && position_ <= end_ && page_[position_] < 0xC0) {
       auto number = static_cast<uint16_t>(page_[position_++] & 0x7F);
@@ -163,6 +170,37 @@ class ScenarioReader {
     return depth_ < kExpressionStackSize ? stack_[depth_] : 0;
   }
 
+  // The next decoded operand when it is of `kind` and starts at the read
+  // position (the caller moves the position); null otherwise.
+  const DecodedOperand* takeOperand(DecodedOperand::Kind kind) {
+    if (nextOperand_ == operandsEnd_ || nextOperand_->at != position_ || nextOperand_->kind != kind) return nullptr;
+    return nextOperand_++;
+  }
+  // An expression as decoded; the forms whose stack conditions do not
+  // hold now are read byte by byte.
+  uint16_t evaluateCompiled(const CompiledExpression& expression) {
+    switch (expression.kind) {
+      case CompiledExpression::Constant:
+        position_ = expression.end;
+        return expression.value;
+      case CompiledExpression::Variable:
+        position_ = expression.end;
+        return variables_.get(variables_.resolve(expression.value));
+      case CompiledExpression::Program:
+        return runProgram(expression);
+      case CompiledExpression::StackConstant:
+        if (!programFits(expression)) break;
+        position_ = expression.end;
+        return expression.value;
+      case CompiledExpression::VariableWithConstant:
+        if (!programFits(expression)) break;
+        position_ = expression.end;
+        return applyExpressionOperator(expression.op, variables_.get(variables_.resolve(expression.value)),
+                                       expression.constant);
+    }
+    return evaluateBytes();
+  }
+
   void setPage(const uint8_t* bytes, int32_t size, uint32_t number);
   uint32_t readAddressBytes();
   bool readVariableBytes(bool resolve, VariableAddress& address);
@@ -189,6 +227,10 @@ class ScenarioReader {
   bool overrun_ = false;
   bool decoding_ = true;
   DecodedPage* decoded_ = nullptr;
+  // The decoded operands of the command being run, in decoded_; equal
+  // when there are none (always so outside a command).
+  const DecodedOperand* nextOperand_ = nullptr;
+  const DecodedOperand* operandsEnd_ = nullptr;
   // The pages decoded lately, most recent last, by identity.
   std::vector<std::pair<uint64_t, std::unique_ptr<DecodedPage>>> decodedPages_;
   uint64_t lastHeldIdentity_ = 0;

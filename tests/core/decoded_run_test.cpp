@@ -61,17 +61,20 @@ std::vector<uint8_t> jumpIntoTheMiddle() {
   return p.bytes;
 }
 
-// A loop runs an assignment a few times, then falls into one whose
-// expression the page end cuts.
-std::vector<uint8_t> cutAtThePageEnd() {
+// A loop runs an assignment a few times, then falls into the command
+// `last`, which the page end cuts.
+std::vector<uint8_t> loopThenCut(std::initializer_list<uint8_t> last) {
   Page p;
   const uint32_t head = p.here();
   p.op({'!', 0x81, 0x81, 0x41, 0x79, 0x7F});
   p.op({'{', 0x81, 0x44, 0x7C, 0x7F}).address(p.here() + 4 + 5);  // v1 < 4: go on looping
   p.op({'@'}).address(head);
-  p.op({'!', 0x82, 0x81, 0x3F});  // the long constant's second byte is missing
+  p.op(last);
   return p.bytes;
 }
+
+// An assignment whose long constant lacks its second byte.
+std::vector<uint8_t> cutAtThePageEnd() { return loopThenCut({'!', 0x82, 0x81, 0x3F}); }
 
 // The counting loop of the benchmark, with an array element and a bound
 // variable in its body.
@@ -89,6 +92,48 @@ std::vector<uint8_t> countingLoop() {
   return p.bytes;
 }
 
+// Every operand of the loop head changes between passes: its limit and
+// step are expressions over variables the body writes; an outer loop
+// starts it again until v1 reaches 9.
+std::vector<uint8_t> operandsChangeBetweenPasses() {
+  Page p;
+  const uint32_t head = p.here();
+  p.op({'!', 0x81, 0x81, 0x41, 0x79, 0x7F});  // v1 = v1 + 1
+  p.op({'!', 0x82, 0x81, 0x7F});              // v2 = v1
+  p.op({'!', 0x83, 0x40, 0x7F});              // v3 = 0
+  const uint32_t loop = p.here();
+  p.op({'<', 1});
+  const uint32_t exitAt = p.here();
+  p.address(0).op({0x83, 0x7F, 0x81, 0x44, 0x77, 0x7F, 0x41, 0x7F, 0x82, 0x7F});  // v3 += v2 while <= v1 * 4
+  p.op({'!', 0x84, 0x84, 0x83, 0x79, 0x7F});  // v4 = v4 + v3
+  p.op({'>'}).address(loop);
+  p.patch(exitAt, p.here());
+  p.op({'{', 0x81, 0x49, 0x7C, 0x7F}).address(p.here() + 4 + 5 + 5);  // v1 < 9: once more
+  p.op({'@'}).address(head);
+  p.op({'O'});
+  return p.bytes;
+}
+
+// The second pass jumps into the loop head's operands, at its limit
+// "4F 7F", which read from there is the command 'O'.
+std::vector<uint8_t> jumpIntoTheLoopHead() {
+  Page p;
+  const uint32_t head = p.here();
+  p.op({'!', 0x85, 0x85, 0x41, 0x79, 0x7F});
+  p.op({'!', 0x81, 0x40, 0x7F});
+  const uint32_t loop = p.here();
+  p.op({'<', 1}).address(0);
+  const uint32_t limit = p.here() + 2;
+  p.op({0x81, 0x7F, 0x4F, 0x7F, 0x41, 0x7F, 0x41, 0x7F});
+  p.op({'{', 0x85, 0x42, 0x7C, 0x7F}).address(limit);  // from the second pass on: into the middle
+  p.op({'>'}).address(loop);
+  p.patch(loop + 2, head);
+  return p.bytes;
+}
+
+// A loop head whose exit address lacks two bytes.
+std::vector<uint8_t> loopHeadCutAtThePageEnd() { return loopThenCut({'<', 1, 0x20, 0x00}); }
+
 class DecodedRunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(DecodedRunTest, RunsLikeTheBytes) {
@@ -103,7 +148,10 @@ TEST_P(DecodedRunTest, RunsLikeTheBytes) {
 INSTANTIATE_TEST_SUITE_P(Pages, DecodedRunTest,
                          ::testing::Values(RunCase{"JumpIntoTheMiddle", &jumpIntoTheMiddle, 12},
                                            RunCase{"CutAtThePageEnd", &cutAtThePageEnd, 10},
-                                           RunCase{"CountingLoop", &countingLoop, 30}),
+                                           RunCase{"CountingLoop", &countingLoop, 30},
+                                           RunCase{"OperandsChangeBetweenPasses", &operandsChangeBetweenPasses, 100},
+                                           RunCase{"JumpIntoTheLoopHead", &jumpIntoTheLoopHead, 40},
+                                           RunCase{"LoopHeadCutAtThePageEnd", &loopHeadCutAtThePageEnd, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodedRunTest, APageReplacedIsReadAnew) {
