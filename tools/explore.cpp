@@ -120,9 +120,9 @@ int runExplore(int argc, char** argv) {
     } else if (arg == "--engine" && value) {
       engine.engine = argv[++i];
     } else if (arg == "--text" && value) {
-      settings.text = argv[++i];
+      settings.answers.text = argv[++i];
     } else if (arg == "--leave-key" && value) {
-      settings.leaveKey = argv[++i];
+      settings.answers.leaveKey = argv[++i];
     } else if (arg == "--max-runs") {
       ok = count(settings.maxRuns) && settings.maxRuns > 0;
     } else if (arg == "--max-steps") {
@@ -136,10 +136,10 @@ int runExplore(int argc, char** argv) {
       settings.jobs = static_cast<int>(n);
     } else if (arg == "--key-repeats") {
       ok = count(n) && n <= 1000000;
-      settings.keyRepeats = static_cast<int>(n);
+      settings.answers.keyRepeats = static_cast<int>(n);
     } else if (arg == "--number") {
       ok = count(n) && n <= 65535;
-      settings.number = static_cast<int64_t>(n);
+      settings.answers.number = static_cast<int64_t>(n);
     } else if (arg[0] != '-' && engine.game.empty()) {
       engine.game = arg;
     } else {
@@ -152,7 +152,7 @@ int runExplore(int argc, char** argv) {
     }
   }
   if (engine.game.empty()) return usage(stderr, kBadUsage);
-  if (settings.leaveKey.find_first_of(" \t\r\n#") != std::string::npos || settings.leaveKey.empty()) {
+  if (settings.answers.leaveKey.find_first_of(" \t\r\n#") != std::string::npos || settings.answers.leaveKey.empty()) {
     std::fprintf(stderr, "explore: --leave-key takes a key name\n");
     return kBadUsage;
   }
@@ -196,10 +196,7 @@ int runExplore(int argc, char** argv) {
 
   Progress progress;
   settings.progress = [&](uint64_t done, uint64_t queued, uint64_t runs) { progress.update(done, queued, runs); };
-  engine.text = settings.text;
-  engine.number = settings.number;
-  engine.keyRepeats = settings.keyRepeats;
-  engine.leaveKey = settings.leaveKey;
+  engine.answers = settings.answers;
   const RunEngine run = [&](const std::vector<std::string>& script, uint64_t answers, uint64_t serial) {
     RunOutcome outcome = runEngineOnce(engine, script, answers, serial);
     // A run that only reached the next key or dialog is replayed further:

@@ -134,10 +134,10 @@ RunOutcome runEngineOnce(const EngineRunSettings& settings, const std::vector<st
   }
   if (answers != 0) {
     for (const std::string& arg : {std::string("--answer-waits"), std::to_string(answers),
-                                   std::string("--answer-text"), settings.text,
-                                   std::string("--answer-number"), std::to_string(settings.number),
-                                   std::string("--answer-key-repeats"), std::to_string(settings.keyRepeats),
-                                   std::string("--answer-leave-key"), settings.leaveKey}) {
+                                   std::string("--answer-text"), settings.answers.text,
+                                   std::string("--answer-number"), std::to_string(settings.answers.number),
+                                   std::string("--answer-key-repeats"), std::to_string(settings.answers.keyRepeats),
+                                   std::string("--answer-leave-key"), settings.answers.leaveKey}) {
       args.push_back(arg);
     }
   }

@@ -18,11 +18,7 @@ struct EngineRunSettings {
   std::string workDir;  // private folder for the runs' files
   uint64_t maxSteps = 0;
   uint64_t maxTimeMs = 0;
-  // What the engine answers where the script ends (vantor36 --answer-*).
-  std::string text;
-  int64_t number = 1;
-  int keyRepeats = 3;
-  std::string leaveKey = "Escape";
+  platform::DefaultAnswers answers;  // where the script ends (vantor36 --answer-*)
 };
 
 // One run with `script`; the files stay in workDir/<serial> until the

@@ -133,16 +133,13 @@ class Search {
     if (waiting == "menu" && state.has("menu")) return fork(std::move(job), std::move(outcome));
     if (job.waits >= settings_.maxWaits) return finish(job, "wait-limit", std::move(outcome));
     ++job.waits;
-    if (waiting == "text") {
-      job.script.push_back(platform::scriptTextLine(settings_.text));
-    } else if (waiting == "number") {
-      job.script.push_back("number " + std::to_string(settings_.number));
-    } else {
-      int& answered = job.keyAnswers[waitPlace(state)];
-      const bool leave = settings_.keyRepeats > 0 && answered >= settings_.keyRepeats;
-      ++answered;
-      job.script.push_back(leave ? "key " + settings_.leaveKey : "key Enter");
-    }
+    // File and network dialogs have no default answer of their own: Enter.
+    const platform::AwaitedInput awaited = waiting == "text"     ? platform::AwaitedInput::Text
+                                           : waiting == "number" ? platform::AwaitedInput::Number
+                                                                 : platform::AwaitedInput::PlayerWait;
+    int unused = 0;
+    int& enters = awaited == platform::AwaitedInput::PlayerWait ? job.keyAnswers[waitPlace(state)] : unused;
+    job.script.push_back(platform::defaultAnswerLine(settings_.answers, awaited, enters));
     pending_.push_back(std::move(job));
   }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/script_refill.h"
 #include "tools/json_reader.h"
 
 namespace vantor::tools {
@@ -36,12 +37,9 @@ using RunEngine =
 
 struct ExploreSettings {
   std::vector<std::string> prefix;  // input script played first
-  std::string text = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88";  // answers text dialogs (UTF-8)
-  int64_t number = 1;              // answers number dialogs
+  platform::DefaultAnswers answers;  // where a path's script ends
   uint64_t maxRuns = 5000;         // engine runs in all
   uint64_t maxWaits = 200;         // answered waits on one path
-  int keyRepeats = 3;              // Enters at one key wait before the leave key (0: never)
-  std::string leaveKey = "Escape";
   int jobs = 1;
   // Called (under the explorer's lock) after each run.
   std::function<void(uint64_t pathsDone, uint64_t queued, uint64_t runs)> progress;

@@ -9,27 +9,15 @@ namespace vantor::core {
 
 std::string WaitAnswers::next(const ScenarioDecoder& decoder, platform::AwaitedInput awaited) {
   if (given_ >= settings_.limit) return {};
-  std::string line;
-  switch (awaited) {
-    case platform::AwaitedInput::Text:
-      line = platform::scriptTextLine(settings_.text);
-      break;
-    case platform::AwaitedInput::Number:
-      line = "number " + std::to_string(settings_.number);
-      break;
-    case platform::AwaitedInput::Network:
-    case platform::AwaitedInput::File:
-      return {};
-    case platform::AwaitedInput::PlayerWait: {
-      if (std::strcmp(waitingFor(decoder), "menu") == 0) return {};
-      const script::ScenarioReader& reader = decoder.reader();
-      int& enters = entersAt_[{reader.currentPage(), reader.position()}];
-      const bool leave = settings_.keyRepeats > 0 && enters >= settings_.keyRepeats;
-      ++enters;
-      line = leave ? "key " + settings_.leaveKey : "key Enter";
-      break;
-    }
+  int unused = 0;
+  int* enters = &unused;
+  if (awaited == platform::AwaitedInput::PlayerWait) {
+    if (std::strcmp(waitingFor(decoder), "menu") == 0) return {};
+    const script::ScenarioReader& reader = decoder.reader();
+    enters = &entersAt_[{reader.currentPage(), reader.position()}];
   }
+  std::string line = platform::defaultAnswerLine(settings_, awaited, *enters);
+  if (line.empty()) return {};
   ++given_;
   return line;
 }

@@ -1,8 +1,7 @@
-// Default answers for a headless run whose input script is used up: Enter
-// at a key wait (the leave key once the same wait has had its Enters),
-// the given text and number at their dialogs. A selection menu, a file
-// or network dialog, or the last of the answers allowed ends the run, as
-// a used-up script does; the end state tells what it waited for.
+// Default answers for a headless run whose input script is used up
+// (platform::defaultAnswerLine). A selection menu, a file or network
+// dialog, or the last of the answers allowed ends the run, as a used-up
+// script does; the end state tells what it waited for.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +15,8 @@ namespace vantor::core {
 
 class ScenarioDecoder;
 
-struct WaitAnswerSettings {
-  uint64_t limit = 0;                // answers in all; 0: none (the run ends where the script does)
-  int keyRepeats = 3;                // Enters at one key wait before the leave key (0: never leave)
-  std::string leaveKey = "Escape";   // a script key name
-  std::string text = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88";  // text dialogs (UTF-8)
-  int64_t number = 1;                // number dialogs
+struct WaitAnswerSettings : platform::DefaultAnswers {
+  uint64_t limit = 0;  // answers in all; 0: none (the run ends where the script does)
 };
 
 class WaitAnswers {

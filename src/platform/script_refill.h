@@ -29,4 +29,35 @@ inline std::string scriptTextLine(const std::string& utf8) {
   return out;
 }
 
+// How a run is answered where its script ends: Enter at a key wait (the
+// leave key once the same wait has had its Enters), the text and the
+// number at their dialogs. The engine's own answering and the branch
+// explorer's follow this one rule.
+struct DefaultAnswers {
+  std::string text = "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88";  // text dialogs (UTF-8)
+  int64_t number = 1;                // number dialogs
+  int keyRepeats = 3;                // Enters at one key wait before the leave key (0: never leave)
+  std::string leaveKey = "Escape";   // a script key name
+};
+
+// The line answering `awaited`; `entersHere` counts the Enters the same
+// key wait has had and grows with each. "" for file and network dialogs,
+// which have no default answer.
+inline std::string defaultAnswerLine(const DefaultAnswers& answers, AwaitedInput awaited, int& entersHere) {
+  switch (awaited) {
+    case AwaitedInput::Text:
+      return scriptTextLine(answers.text);
+    case AwaitedInput::Number:
+      return "number " + std::to_string(answers.number);
+    case AwaitedInput::Network:
+    case AwaitedInput::File:
+      return {};
+    case AwaitedInput::PlayerWait:
+      break;
+  }
+  const bool leave = answers.keyRepeats > 0 && entersHere >= answers.keyRepeats;
+  ++entersHere;
+  return leave ? "key " + answers.leaveKey : "key Enter";
+}
+
 }  // namespace vantor::platform
