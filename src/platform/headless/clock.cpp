@@ -1,6 +1,7 @@
 #include "platform/headless/clock.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +17,50 @@ namespace {
 std::atomic<uint64_t> nextSerial{1};
 
 // Which record stands for the calling thread, per clock (clocks are told
-// apart by serial number, never by address, which may be reused).
-thread_local std::vector<std::pair<uint64_t, VirtualClock::ThreadRecord*>> threadRecords;
+// apart by serial number, never by address, which may be reused). A thread
+// the clock starts adopts its record before its body runs, where a failed
+// allocation could only end the process; so the thread's table is plain
+// data (nothing to register for the thread's exit, nothing allocated) and
+// only a thread that drives more clocks than it holds — the engine's own
+// thread in a program that makes many engines — allocates more room, kept
+// until the process ends.
+using RecordEntry = std::pair<uint64_t, VirtualClock::ThreadRecord*>;
+struct ThreadRecords {
+  std::array<RecordEntry, 8> first;
+  std::vector<RecordEntry>* more;
+};
+thread_local ThreadRecords threadRecords{};
 
-void adopt(uint64_t serial, VirtualClock::ThreadRecord* record) { threadRecords.emplace_back(serial, record); }
+void adopt(uint64_t serial, VirtualClock::ThreadRecord* record) {
+  for (RecordEntry& entry : threadRecords.first) {
+    if (entry.second == nullptr) {
+      entry = {serial, record};
+      return;
+    }
+  }
+  if (threadRecords.more == nullptr) threadRecords.more = new std::vector<RecordEntry>;
+  threadRecords.more->emplace_back(serial, record);
+}
 
 void forget(uint64_t serial) {
-  std::erase_if(threadRecords, [serial](const auto& entry) { return entry.first == serial; });
+  for (RecordEntry& entry : threadRecords.first) {
+    if (entry.second != nullptr && entry.first == serial) entry = {};
+  }
+  if (threadRecords.more != nullptr) {
+    std::erase_if(*threadRecords.more, [serial](const RecordEntry& entry) { return entry.first == serial; });
+  }
+}
+
+VirtualClock::ThreadRecord* adopted(uint64_t serial) {
+  for (const RecordEntry& entry : threadRecords.first) {
+    if (entry.second != nullptr && entry.first == serial) return entry.second;
+  }
+  if (threadRecords.more != nullptr) {
+    for (const RecordEntry& entry : *threadRecords.more) {
+      if (entry.first == serial) return entry.second;
+    }
+  }
+  return nullptr;
 }
 
 class VirtualEvent final : public WaitableEvent {
@@ -181,9 +219,7 @@ VirtualClock::ThreadRecord* VirtualClock::newRecord(bool engine) {
 }
 
 VirtualClock::ThreadRecord* VirtualClock::self() {
-  for (const auto& [serial, record] : threadRecords) {
-    if (serial == serial_) return record;
-  }
+  if (ThreadRecord* record = adopted(serial_)) return record;
   ThreadRecord* record = newRecord(false);
   adopt(serial_, record);
   return record;
