@@ -1,6 +1,9 @@
 // vantor36: runs a game from its directory (or from the volumes named by a
 // configuration key), in a window or headless.
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,15 +52,40 @@ bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixel
   return vantor::platform::writeXrgbPng(path, size.width, size.height, pixels);
 }
 
+// Room kept for the last resort below: under a shortage, opening the end
+// state file needs memory too.
+std::atomic<char*> lastResortRoom{nullptr};
+
 // The last resort, for what could not be handled where it happened (an
 // allocation that failed, say): the end state says so, with as little
 // memory as can be.
 void writeInternalErrorState(const std::string& path) {
+  delete[] lastResortRoom.exchange(nullptr);
   if (path.empty()) return;
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fputs("{\"reason\":\"internal-error\",\"steps\":0,\"time_ms\":0,\"message_boxes\":[]}\n", file);
     std::fclose(file);
   }
+}
+
+// The end state file of this run, for the last resort below; set once the
+// command line is read, before any other thread starts.
+const std::string* lastResortStateOut = nullptr;
+
+// An exception that no thread caught (an allocation that failed in a
+// sound or effect thread, say) ends the run as the last resort in main
+// does, with the end state, instead of aborting without one.
+[[noreturn]] void endOnUncaughtException() {
+  const char* what = "an exception nothing caught";
+  try {
+    if (std::exception_ptr error = std::current_exception()) std::rethrow_exception(error);
+  } catch (const std::exception& error) {
+    what = error.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "vantor36: internal error: %s\n", what);
+  if (lastResortStateOut != nullptr) writeInternalErrorState(*lastResortStateOut);
+  std::_Exit(1);
 }
 
 // A file an option names must be there: a mistyped path is a bad option,
@@ -263,6 +291,9 @@ int main(int argc, char** argv) {
   // First of all: from here on a signal ends the run cleanly, at any moment.
   vantor::platform::installSignalHandling();
   std::string stateOut;
+  lastResortStateOut = &stateOut;
+  lastResortRoom = new char[64 << 10];
+  std::set_terminate(endOnUncaughtException);
   try {
     return run(argc, argv, stateOut);
   } catch (const std::exception& error) {
