@@ -42,15 +42,24 @@ bool entryStart(platform::File& file, uint16_t pointerIndex, int64_t& start) {
 
 struct ArchiveSet::State {
   int32_t limit = 0;
-  std::vector<LinkRecord> map;  // index = entry number
+  std::vector<LinkRecord> map;  // index = entry number; the records the volume holds
   uint8_t loadedVolume = 0;
   VolumeNameTable names;
   std::array<std::string, kVolumeCount + 1> nativePaths;  // resolved names, filled on use
-  std::vector<int32_t> stagedSizes;
+  std::map<int32_t, int32_t> stagedSizes;  // staged entries, by number
   std::map<int32_t, std::vector<uint8_t>> residents;  // preloaded entries, by number
   std::string folderPrefix;  // "QuillVantor_" + the kind's folder name
   std::string folder;        // the private folder, once made
   std::set<int32_t> reportedDamage;
+
+  // The entry's record; entries past the loaded table are absent.
+  LinkRecord record(int32_t entry) const {
+    return static_cast<size_t>(entry) < map.size() ? map[static_cast<size_t>(entry)] : LinkRecord{};
+  }
+  int32_t stagedSize(int32_t entry) const {
+    const auto found = stagedSizes.find(entry);
+    return found == stagedSizes.end() ? 0 : found->second;
+  }
 
   std::unique_ptr<platform::File> openVolume(platform::Files& files, uint8_t volume) {
     if (volume < 1 || volume > kVolumeCount || names[volume].empty()) return nullptr;
@@ -102,7 +111,6 @@ bool ArchiveSet::open(const VolumeNameTable& names, std::string_view tempFolderN
       state_.reset();
       return false;
     }
-    state_->stagedSizes.assign(static_cast<size_t>(limit), 0);
   } catch (const std::bad_alloc&) {
     state_.reset();
     return false;
@@ -133,9 +141,11 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
   }
   const int64_t start = static_cast<int64_t>(readU24(pointer)) * kSectorSize;
   const int64_t fileSize = file->size();
-  std::vector<uint8_t> raw(static_cast<size_t>(records) * 3, 0);
+  // Only the records the file holds are read and kept.
+  std::vector<uint8_t> raw;
   size_t got = 0;
   if (fileSize > start) {
+    raw.resize(static_cast<size_t>(std::min<int64_t>(int64_t{records} * 3, fileSize - start)));
     if (!file->seek(start)) return false;
     got = file->read(raw.data(), raw.size());
   } else {
@@ -144,16 +154,13 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
                ", before its entry table at byte " + std::to_string(start);
     std::fprintf(stderr, "vantor36: %s\n", problem_.c_str());
   }
+  // Records beyond the end of the file are absent.
+  const size_t present = got / 3;
   auto& map = state_->map;
-  if (map.size() < static_cast<size_t>(records) + 1) map.resize(static_cast<size_t>(records) + 1);
-  for (int32_t i = 0; i < records; ++i) {
-    LinkRecord record;
-    // Records beyond the end of the file are absent.
-    if (static_cast<size_t>(i) * 3 + 3 <= got) {
-      record.volume = raw[static_cast<size_t>(i) * 3];
-      record.pointerIndex = static_cast<uint16_t>(raw[i * 3 + 1] | raw[i * 3 + 2] << 8);
-    }
-    map[static_cast<size_t>(i) + 1] = record;
+  map.assign(present + 1, LinkRecord{});
+  for (size_t i = 0; i < present; ++i) {
+    map[i + 1].volume = raw[i * 3];
+    map[i + 1].pointerIndex = static_cast<uint16_t>(raw[i * 3 + 1] | raw[i * 3 + 2] << 8);
   }
   state_->loadedVolume = volume;
   return true;
@@ -164,9 +171,9 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
   if (auto resident = state_->residents.find(entry); resident != state_->residents.end()) {
     return static_cast<uint32_t>(resident->second.size());
   }
-  if (state_->stagedSizes[entry] > 0) return static_cast<uint32_t>(state_->stagedSizes[entry]);
+  if (const int32_t staged = state_->stagedSize(entry); staged > 0) return static_cast<uint32_t>(staged);
 
-  LinkRecord record = state_->map[entry];
+  LinkRecord record = state_->record(entry);
   if (record.volume == 0) return 0;  // no such entry
   auto file = state_->openVolume(platform_.files, record.volume);
   if (!file) {
@@ -181,14 +188,15 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
     } catch (const std::bad_alloc&) {
       return 0;
     }
-    record = state_->map[entry];
+    record = state_->record(entry);
   }
   int64_t start = 0;
   uint8_t lengths[8];
   const int64_t fileSize = file->size();
-  const std::string where = volumeName(record.volume) + ": entry " + std::to_string(entry);
+  // Named only when the entry is found damaged.
+  auto where = [&] { return volumeName(record.volume) + ": entry " + std::to_string(entry); };
   if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, lengths, sizeof lengths)) {
-    noteDamage(entry, where + " is damaged: it lies outside the file (" + std::to_string(fileSize) + " bytes)");
+    noteDamage(entry, where() + " is damaged: it lies outside the file (" + std::to_string(fileSize) + " bytes)");
     return 0;
   }
   const uint32_t headerLength = readU32(lengths);
@@ -196,11 +204,11 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
   // A header shorter than its own two fields, or data running past the end
   // of the file, marks a damaged entry: nothing is allocated for it.
   if (headerLength < kEntryHeaderSize) {
-    noteDamage(entry, where + " is damaged: its header is " + std::to_string(headerLength) + " bytes long");
+    noteDamage(entry, where() + " is damaged: its header is " + std::to_string(headerLength) + " bytes long");
     return 0;
   }
   if (fileSize < 0 || start + headerLength + int64_t{dataLength} > fileSize) {
-    noteDamage(entry, where + " is cut at byte " + std::to_string(fileSize) + " of " +
+    noteDamage(entry, where() + " is cut at byte " + std::to_string(fileSize) + " of " +
                           std::to_string(start + headerLength + int64_t{dataLength}));
     return 0;
   }
@@ -214,12 +222,12 @@ bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
     std::copy_n(resident->second.begin(), size, buffer);
     return true;
   }
-  if (state_->stagedSizes[entry] > 0) {
+  if (state_->stagedSize(entry) > 0) {
     if (auto staged = platform_.files.open(stagedPath(entry), platform::OpenMode::Read)) {
       return staged->read(buffer, size) == size;
     }
   }
-  const LinkRecord record = state_->map[entry];
+  const LinkRecord record = state_->record(entry);
   auto file = state_->openVolume(platform_.files, record.volume);
   if (!file) return false;
   int64_t start = 0;
@@ -251,7 +259,7 @@ std::string ArchiveSet::stagedPath(int32_t entry) const {
 
 bool ArchiveSet::stage(int32_t entry) {
   if (!inRange(entry)) return false;
-  if (state_->stagedSizes[entry] > 0) return true;
+  if (state_->stagedSize(entry) > 0) return true;
   const uint32_t size = entrySize(entry);
   if (size == 0 || size > static_cast<uint32_t>(INT32_MAX)) return false;
   std::vector<uint8_t> data;
@@ -287,13 +295,13 @@ bool ArchiveSet::deleteStagedFile(int32_t entry) {
 
 bool ArchiveSet::unstage(int32_t entry) {
   if (!inRange(entry)) return false;
-  if (state_->stagedSizes[entry] == 0) return true;
+  if (state_->stagedSize(entry) == 0) return true;
   if (!deleteStagedFile(entry)) return false;
-  state_->stagedSizes[entry] = 0;
+  state_->stagedSizes.erase(entry);
   return true;
 }
 
-bool ArchiveSet::isStaged(int32_t entry) const { return inRange(entry) && state_->stagedSizes[entry] > 0; }
+bool ArchiveSet::isStaged(int32_t entry) const { return inRange(entry) && state_->stagedSize(entry) > 0; }
 
 std::string ArchiveSet::stagingFolder() const { return state_ ? state_->folder : std::string(); }
 
@@ -322,10 +330,9 @@ bool ArchiveSet::unstageWithRetry(int32_t entry) {
 void ArchiveSet::close() {
   dropCachedEntries();
   if (!state_) return;
-  for (int32_t entry = 1; entry < state_->limit; ++entry) {
-    if (state_->stagedSizes[entry] == 0) continue;
+  for (const auto& [entry, size] : state_->stagedSizes) {
     // No leaves the file behind and goes on with the next.
-    withRetry([&] { return deleteStagedFile(entry); }, kUnstageFailedQuestion);
+    withRetry([&, entry = entry] { return deleteStagedFile(entry); }, kUnstageFailedQuestion);
   }
   if (!state_->folder.empty()) platform_.files.removeDirectory(state_->folder);
   state_.reset();
