@@ -20,10 +20,6 @@ class ImageWriter {
     if (at + bytes.size() > image_.size()) image_.resize(at + bytes.size(), 0);
     std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  void putU16(uint64_t at, uint16_t value) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    put(at, bytes);
-  }
   void putU32(uint64_t at, uint32_t value) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
@@ -77,7 +73,13 @@ class SaveRewrite {
     const uint64_t at = position_;
     out_.putU32(at, static_cast<uint32_t>(2 * values.size()));
     out_.putU32(at + 4, static_cast<uint32_t>(p));
-    for (size_t i = 0; i < values.size(); ++i) out_.putU16(at + kSaveBlockHeaderSize + 2 * i, values[i]);
+    // The values in one piece (a write each costs more than the copy).
+    std::vector<uint8_t> bytes(2 * values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      bytes[2 * i] = static_cast<uint8_t>(values[i]);
+      bytes[2 * i + 1] = static_cast<uint8_t>(values[i] >> 8);
+    }
+    out_.put(at + kSaveBlockHeaderSize, bytes);
     enter(pageEntry(p), kSaveBlockHeaderSize + 2 * values.size());
   }
 
@@ -125,14 +127,19 @@ class SaveRewrite {
 
   void slots(uint32_t offset, const std::vector<SaveSlotRect>& rects) {
     const size_t count = std::min<size_t>(rects.size(), kSavedWindowSlots);
+    // The entries lie side by side: written in one piece.
+    std::vector<uint8_t> bytes(count * kSaveSlotEntrySize);
     for (size_t i = 0; i < count; ++i) {
       const SaveSlotRect& r = rects[i];
-      const uint64_t at = offset + i * kSaveSlotEntrySize;
-      out_.putU16(at, static_cast<uint16_t>(r.left));
-      out_.putU16(at + 2, static_cast<uint16_t>(r.top));
-      out_.putU16(at + 4, static_cast<uint16_t>(r.right - r.left + 1));
-      out_.putU16(at + 6, static_cast<uint16_t>(r.bottom - r.top + 1));
+      const uint16_t fields[4] = {static_cast<uint16_t>(r.left), static_cast<uint16_t>(r.top),
+                                  static_cast<uint16_t>(r.right - r.left + 1),
+                                  static_cast<uint16_t>(r.bottom - r.top + 1)};
+      for (size_t f = 0; f < 4; ++f) {
+        bytes[i * kSaveSlotEntrySize + 2 * f] = static_cast<uint8_t>(fields[f]);
+        bytes[i * kSaveSlotEntrySize + 2 * f + 1] = static_cast<uint8_t>(fields[f] >> 8);
+      }
     }
+    out_.put(offset, bytes);
   }
 
   // The block just written at the current position: its table entry, and
