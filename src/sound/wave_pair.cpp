@@ -8,30 +8,43 @@ namespace vantor::sound {
 
 namespace {
 
-// Samples of one mono source, silence once it has ended.
-class MonoSamples {
- public:
-  MonoSamples(std::span<const uint8_t> data, int bytesPerSample)
-      : data_(data), bytesPerSample_(bytesPerSample), count_(data.size() / static_cast<size_t>(bytesPerSample)) {}
+// Sample `index` of a mono source of `kBytes` bytes a sample.
+template <int kBytes>
+int32_t sampleAt(const uint8_t* data, size_t index) {
+  const uint8_t* p = data + index * kBytes;
+  if constexpr (kBytes == 1) return p[0];
+  else return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+}
 
-  size_t count() const { return count_; }
-
-  int32_t at(size_t index) const {
-    if (index >= count_) return bytesPerSample_ == 1 ? 128 : 0;
-    const uint8_t* p = data_.data() + index * static_cast<size_t>(bytesPerSample_);
-    if (bytesPerSample_ == 1) return p[0];
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-  }
-
- private:
-  std::span<const uint8_t> data_;
-  int bytesPerSample_;
-  size_t count_;
-};
-
-void put(uint8_t*& out, int32_t sample, int bytesPerSample) {
+template <int kBytes>
+void put(uint8_t*& out, int32_t sample) {
   *out++ = static_cast<uint8_t>(sample);
-  if (bytesPerSample == 2) *out++ = static_cast<uint8_t>(static_cast<uint32_t>(sample) >> 8);
+  if constexpr (kBytes == 2) *out++ = static_cast<uint8_t>(static_cast<uint32_t>(sample) >> 8);
+}
+
+// The samples of two mono sources side by side (two channels) or as the
+// floor of their mean (one, 8-bit and 16-bit alike); the shorter source
+// goes on as silence once it has ended.
+template <int kBytes, int kChannels>
+void mix(std::span<const uint8_t> first, std::span<const uint8_t> second, uint8_t* out) {
+  constexpr int32_t kSilence = kBytes == 1 ? 128 : 0;
+  const size_t leftCount = first.size() / kBytes;
+  const size_t rightCount = second.size() / kBytes;
+  const size_t both = std::min(leftCount, rightCount);
+  const size_t positions = std::max(leftCount, rightCount);
+  auto emit = [&out](int32_t l, int32_t r) {
+    if constexpr (kChannels == 2) {
+      put<kBytes>(out, l);
+      put<kBytes>(out, r);
+    } else {
+      put<kBytes>(out, (l + r) >> 1);
+    }
+  };
+  for (size_t i = 0; i < both; ++i) emit(sampleAt<kBytes>(first.data(), i), sampleAt<kBytes>(second.data(), i));
+  for (size_t i = both; i < positions; ++i) {
+    emit(i < leftCount ? sampleAt<kBytes>(first.data(), i) : kSilence,
+         i < rightCount ? sampleAt<kBytes>(second.data(), i) : kSilence);
+  }
 }
 
 }  // namespace
@@ -60,19 +73,14 @@ std::optional<std::vector<uint8_t>> buildWavePair(std::span<const uint8_t> first
   std::vector<uint8_t> wave(kWaveHeaderSize + static_cast<size_t>(dataSize));
   writeWaveHeader(format, static_cast<uint32_t>(dataSize), wave.data());
 
-  MonoSamples left(a->samples, bytesPerSample);
-  MonoSamples right(b->samples, bytesPerSample);
-  const size_t positions = std::max(left.count(), right.count());
   uint8_t* out = wave.data() + kWaveHeaderSize;
-  for (size_t i = 0; i < positions; ++i) {
-    const int32_t l = left.at(i);
-    const int32_t r = right.at(i);
-    if (channels == 2) {
-      put(out, l, bytesPerSample);
-      put(out, r, bytesPerSample);
-    } else {
-      put(out, (l + r) >> 1, bytesPerSample);  // floor of the mean, 8-bit and 16-bit alike
-    }
+  // One loop for each form, the choices made once.
+  if (bytesPerSample == 1) {
+    if (channels == 2) mix<1, 2>(a->samples, b->samples, out);
+    else mix<1, 1>(a->samples, b->samples, out);
+  } else {
+    if (channels == 2) mix<2, 2>(a->samples, b->samples, out);
+    else mix<2, 1>(a->samples, b->samples, out);
   }
   return wave;
 }
