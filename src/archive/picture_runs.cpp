@@ -91,14 +91,26 @@ class PixelOutput {
     out_[2 * at_ + 1] = static_cast<uint8_t>(pixel >> 8);
     ++at_;
   }
+  size_t room() const { return size_ - at_; }
   void fill(uint16_t pixel, size_t count) {
-    for (size_t k = 0; k < count && !full(); ++k) put(pixel);
-  }
-  void fillPair(uint16_t a, uint16_t b, size_t pairs) {
-    for (size_t k = 0; k < pairs && !full(); ++k) {
-      put(a);
-      put(b);
+    count = std::min(count, room());
+    uint8_t* out = out_.data() + 2 * at_;
+    for (size_t k = 0; k < count; ++k) {
+      out[2 * k] = static_cast<uint8_t>(pixel);
+      out[2 * k + 1] = static_cast<uint8_t>(pixel >> 8);
     }
+    at_ += count;
+  }
+  // a, b, a, b, …: `pairs` of them, cut at the end (also between a and b).
+  void fillPair(uint16_t a, uint16_t b, size_t pairs) {
+    const size_t count = std::min(2 * pairs, room());
+    uint8_t* out = out_.data() + 2 * at_;
+    for (size_t k = 0; k < count; ++k) {
+      const uint16_t pixel = k % 2 == 0 ? a : b;
+      out[2 * k] = static_cast<uint8_t>(pixel);
+      out[2 * k + 1] = static_cast<uint8_t>(pixel >> 8);
+    }
+    at_ += count;
   }
   uint16_t at(size_t index) const {
     return static_cast<uint16_t>(out_[2 * index] | out_[2 * index + 1] << 8);
@@ -107,8 +119,23 @@ class PixelOutput {
   void copyOne(size_t back) { put(at_ >= back ? at(at_ - back) : 0); }
   // A pixel from one position ahead of `back` (position - back + 1).
   void copyOneDiagonal(size_t back) { put(at_ + 1 >= back && at_ + 1 - back < at_ ? at(at_ + 1 - back) : 0); }
+  // `count` pixels, each the one `distance` pixels back (0 before the
+  // start): a run shorter than its distance repeats what it copies.
   void copyBack(size_t distance, size_t count) {
-    for (size_t k = 0; k < count && !full(); ++k) copyOne(distance);
+    count = std::min(count, room());
+    const size_t before = std::min(count, at_ < distance ? distance - at_ : size_t{0});
+    fill(0, before);
+    count -= before;
+    if (count == 0) return;
+    uint8_t* out = out_.data() + 2 * at_;
+    const uint8_t* from = out - 2 * distance;
+    if (distance >= count) {
+      std::memcpy(out, from, 2 * count);
+    } else {
+      // Byte by byte, forwards: the bytes just written are copied again.
+      for (size_t k = 0; k < 2 * count; ++k) out[k] = from[k];
+    }
+    at_ += count;
   }
 
  private:

@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         Run16Case{"copyRowAbove", {1, 0, 2, 0, 0xFF, 0x00}, 2, {1, 2, 1, 2}},
         Run16Case{"copyTwoRowsAbove", {1, 0, 2, 0, 0xFE, 0x00}, 1, {1, 2, 1, 2}},
         Run16Case{"copyBeforeStartGivesZero", {0xFF, 0x00, 0xFB}, 4, {0, 0, 0}},
+        Run16Case{"copyPartlyBeforeStart", {7, 0, 8, 0, 9, 0, 0xFE, 0x01}, 2, {7, 8, 9, 0, 7, 8}},
+        Run16Case{"overlappingCopyRepeats", {5, 0, 0xFF, 0x01}, 1, {5, 5, 5, 5}},
+        Run16Case{"overlappingCopyFromBeforeStart", {7, 0, 0xFF, 0x02}, 2, {7, 0, 7, 0, 7}},
+        Run16Case{"fillStopsAtOutputEnd", {0xFD, 0x05, 4, 0}, 1, {4, 4}},
+        Run16Case{"pairCutBetweenItsPixels", {0xFC, 0x00, 1, 0, 2, 0}, 4, {1, 2, 1}},
         Run16Case{"cutLiteralEnds", {5, 0, 6}, 1, {5, 0}},
         Run16Case{"cutSharedGroupKeepsWhatCame", {0xF9, 0x02, 0x00, 0x01}, 1, {0x0001, 0}}),
     [](const auto& info) { return info.param.name; });
