@@ -9,7 +9,7 @@
 
 #include "archive/archive_set.h"
 #include "archive/volume_format.h"
-#include "tests/support/headless_platform.h"
+#include "fuzz/fuzz_platform.h"
 
 namespace {
 
@@ -23,9 +23,7 @@ void writeVolume(const std::filesystem::path& path, const uint8_t* data, size_t 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Kept to the end of the process, never destroyed: the virtual clock must
-  // outlive every engine thread and the thread-local storage of exit.
-  static vantor::testing::HeadlessPlatform& env = *new vantor::testing::HeadlessPlatform();
+  vantor::testing::HeadlessPlatform& env = vantor::fuzzing::fuzzPlatform();
   writeVolume(env.game() / "ADISK.QRC", data, size);
   writeVolume(env.game() / "BDISK.QRC", data, size);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_engine.h"
+#include "fuzz/fuzz_platform.h"
 #include "testkit/game_builder.h"
 
 namespace {
@@ -40,16 +41,6 @@ struct Game {
   archive::VolumeNames names;
 };
 
-// Removes the game's folder when the process ends (the engine itself is
-// never destroyed).
-struct FolderRemover {
-  std::filesystem::path directory;
-  ~FolderRemover() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  }
-};
-
 // The scenario volume (one page, replaced by the input's) is written once;
 // the picture volume for each input.
 Game& game() {
@@ -62,7 +53,8 @@ Game& game() {
     testkit::writeVolume(g->directory / "ADISK.QRC", {{1, {0, 0, 0, 0, 8, 0, 0, 0, 'O'}}}, error);
     g->names[static_cast<int>(archive::ResourceKind::Scenario)][1] = (g->directory / "ADISK.QRC").string();
     g->names[static_cast<int>(archive::ResourceKind::Picture)][1] = (g->directory / "ACG.QRC").string();
-    static const FolderRemover remover{g->directory};
+    // Removed when the process ends (the engine itself is never destroyed).
+    static const fuzzing::FolderRemover remover(g->directory);
     return g;
   }();
   return made;

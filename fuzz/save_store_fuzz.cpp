@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/save_store.h"
-#include "tests/support/headless_platform.h"
+#include "fuzz/fuzz_platform.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ vantor::archive::SaveRecord smallState() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vantor::archive;
-  // Lives to the end of the process: its threads must outlast every input.
-  static vantor::testing::HeadlessPlatform& env = *new vantor::testing::HeadlessPlatform();
+  vantor::testing::HeadlessPlatform& env = vantor::fuzzing::fuzzPlatform();
   static SaveStore store(env.platform().files);
   static bool named = false;
   if (!named) {
