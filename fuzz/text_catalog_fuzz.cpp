@@ -1,6 +1,7 @@
 // Translations from arbitrary PO text, applied to the demo game: whatever
 // the catalogue says, the translated listing assembles, and an entry it
-// cannot encode is reported, never written.
+// cannot encode is reported, never written. A catalogue that changes no
+// page leaves the listing as it was, which assembles (checked once).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,7 @@ const Demo& demo() {
     Demo d;
     d.lines = vantor::testkit::listScenario(vantor::testkit::assembleOrThrow(source, "demo.vsa"));
     d.texts = vantor::tools::collectTexts(d.lines);
+    vantor::testkit::assembleOrThrow(vantor::testkit::joinListing(d.lines), "demo listing");
     return d;
   }();
   return game;
@@ -41,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<vantor::tools::PoError> errors;
   const auto catalogue = vantor::tools::readPo(std::string_view(reinterpret_cast<const char*>(data), size), errors);
   auto lines = game.lines;
-  vantor::tools::applyCatalogue(catalogue, game.texts, lines);
+  const auto report = vantor::tools::applyCatalogue(catalogue, game.texts, lines);
+  // The demo's own listing assembled at the start: only a changed one is
+  // assembled again (whole, for the calls between its pages).
+  if (report.changedPages.empty()) return 0;
   vantor::tools::findOverflows(lines);
   const auto assembled = vantor::testkit::assembleScenario(vantor::testkit::joinListing(lines), "fuzz");
   if (!assembled.ok()) {
