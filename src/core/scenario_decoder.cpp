@@ -105,6 +105,10 @@ ScenarioDecoder::~ScenarioDecoder() {
 void ScenarioDecoder::restart(uint32_t randomSeed) {
   openFiles_.closeAll();
   saves_.closeAll();
+  sound_.restart();
+  network_.reset();
+  midiSet_.close();
+  waveSet_.close();
   pictureSet_.close();
   dataSet_.close();
   reader_.scenarioSet().close();
@@ -117,6 +121,9 @@ void ScenarioDecoder::restart(uint32_t randomSeed) {
   areas_ = {};
   tileMap_.release();
   capture_ = {};
+  textFacet_.reset();
+  selectionWindow_.resetFields();
+  messageWindow_.resetFields();
   selectionWindow_.setAllSlots(kSelectionSlot);
   selectionWindow_.forgetItems();
   messageWindow_.setAllSlots(kMessageSlot);

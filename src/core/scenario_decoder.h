@@ -55,11 +55,13 @@ class ScenarioDecoder final {
   // Another game on this engine: the state of the scenario (reader,
   // variables, strings, call stack, text and capture, timers, random
   // numbers, areas, tiles, picture placement and options, float registers,
-  // the window's title and switches, key waits, the commands seen) as construction
-  // left it, the random numbers seeded with `randomSeed` (construction
-  // seeds them from the clock); the game's files, save slots and its
-  // scenario, picture and data sets closed, for `start` to open the next
-  // game's. The window, the screen, the font and the sound stay as they are.
+  // the window's title and switches, key waits, the commands seen, the text
+  // windows' fields, the font settings, the network) as construction left
+  // it, the random numbers seeded with `randomSeed` (construction seeds
+  // them from the clock); every sound stopped; the game's files, save slots
+  // and its scenario, picture, data, wave and MIDI sets closed, for `start`
+  // to open the next game's. The window, the screen and the mixer lines stay
+  // as they are.
   void restart(uint32_t randomSeed);
   // Creates the window and the 640 × 400 screen.
   bool setUpScreen(int width, int height, bool fullScreen);

@@ -1,6 +1,8 @@
 #include "net/net_client.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace vantor::net {
 namespace {
@@ -161,6 +163,19 @@ void NetClient::handle(const Bytes& payload) {
     default:
       break;
   }
+}
+
+void NetClient::reset() {
+  closeConnection();
+  presence_.clear();
+  ownNumber_ = 0;
+  endRequested_ = false;
+  ackSending_ = false;
+  ackSent_ = false;
+  std::fill(std::begin(endAddress_), std::end(endAddress_), 0);
+  address_.clear();
+  port_ = 0;
+  max_ = 0;
 }
 
 void NetClient::closeConnection() {

@@ -25,6 +25,9 @@ class NetClient final : public platform::SocketListener {
   // `max` players. Fails when max is 0 or a connection was started before
   // in this run (there is one per run), or when the socket cannot be had.
   bool start(const std::string& address, uint16_t port, uint32_t max);
+  // Closes the connection and forgets the run's channel: a client as made
+  // (the next run may start one again).
+  void reset();
   // Sends a data block; refused after the channel's end was announced.
   bool sendData(const uint8_t* bytes, size_t size);
 

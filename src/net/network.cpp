@@ -9,6 +9,12 @@ std::array<uint8_t, 4> Network::localAddress() {
           static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
 }
 
+void Network::reset() {
+  client_.reset();
+  server_.stop();
+  started_ = false;
+}
+
 bool Network::createChannel(uint16_t port, uint32_t max) {
   if (!started_ || server_.running() || client_.connected()) return false;
   if (!server_.create(port, max)) return false;

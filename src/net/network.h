@@ -28,6 +28,10 @@ class Network {
   // started, while no server runs and the client is not connected.
   bool createChannel(uint16_t port, uint32_t max);
 
+  // The network of a game started anew: no channel, no connection, the
+  // sockets to be started again.
+  void reset();
+
   NetClient& client() { return client_; }
   NetServer& server() { return server_; }
   NetworkDialog& dialog() { return dialog_; }

@@ -52,6 +52,12 @@ void SoundSystem::shutDown() {
   cdPlayer_.closeCd();
 }
 
+void SoundSystem::restart() {
+  stopLine(0);
+  pendingCdRepeats = kRepeatForever;
+  pendingMidiLoops = kRepeatForever;
+}
+
 void SoundSystem::stopLine(int line) {
   if (line == 0 || line == 1) cdPlayer_.stopCd();
   if (line == 0 || line == 2) midiPlayer_.stopMidi();

@@ -45,6 +45,9 @@ class SoundSystem {
   // The sound of a line whose fade asked for it: 0 every sound, 1 the CD,
   // 2 the music, 3 the wave. Main thread.
   void stopLine(int line);
+  // Every sound stopped and the counts the 'S' commands leave back at their
+  // start (a game started anew); the mixer lines stay as they are.
+  void restart();
 
   // The volume window over the mixer lines, beside the game; opening fails
   // when it is already open. Main thread.

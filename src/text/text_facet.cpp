@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "graphics/graphics_context.h"
 #include "text/shift_jis.h"
@@ -34,6 +35,17 @@ void TextFacet::remakeFont() {
 }
 
 void TextFacet::releaseFont() { hasFont_ = false; }
+
+void TextFacet::reset() {
+  description_ = FontDescription::standard();
+  hasFont_ = false;
+  fontSize_ = 32;
+  textColour_ = 255;
+  std::fill(std::begin(colourBytes_), std::end(colourBytes_), 0);
+  fontMakes_ = 0;
+  stringsDrawn_ = 0;
+  marker_ = KeyWaitMarker();
+}
 
 bool TextFacet::setFace(std::string_view name) {
   if (name.empty() || name.front() == 0) return false;

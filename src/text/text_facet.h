@@ -56,6 +56,9 @@ class TextFacet {
   int drawString(graphics::GraphicsContext& context, int x, int y, std::string_view sjis);
   // Forgets the font (drawing then draws nothing until the next createFont).
   void releaseFont();
+  // The font settings and the counts as at construction (the facet of a
+  // game started anew); the glyphs already made stay cached.
+  void reset();
 
   const FontDescription& fontDescription() const { return description_; }
   int fontSize() const { return fontSize_; }

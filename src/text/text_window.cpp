@@ -49,6 +49,11 @@ TextWindow::TextWindow(graphics::ScreenOwner& screens, graphics::TextWindowSlot 
                        platform::Clock& clock)
     : screens_(screens), which_(which), facet_(facet), clock_(clock) {}
 
+void TextWindow::resetFields() {
+  static_cast<TextWindowFields&>(*this) = TextWindowFields{};
+  backgroundSaved_ = false;
+}
+
 void TextWindow::setAllSlots(const TextSlot& value) {
   slots.fill(value);
   currentSlot = 1;

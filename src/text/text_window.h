@@ -45,15 +45,46 @@ enum Decoration : uint8_t {
   kWideOutline = 10,
 };
 
-class TextWindow {
+inline constexpr int kTextSlots = 256;
+
+// The fields of a text window, with their values at construction.
+struct TextWindowFields {
+  int32_t cursorX = 0;
+  int32_t cursorY = 0;
+  uint8_t textColour = 255;
+  uint8_t fillColour = 0;
+  uint8_t frameColour = 255;
+  uint8_t markerColour = 255;
+  uint8_t backgroundLevel = 255;  // 0 see-through, 255 opaque, between: blend strength
+  uint8_t decoration = 0;
+  uint8_t decorationColour = 255;
+  bool halfWidth = false;
+  int32_t fontSize = 16;
+  int32_t lineSpacing = 2;
+  int32_t charDelay = 0;  // ms between characters
+  bool delayEnabled = true;
+  int32_t frameStyle = 0;
+  int32_t keepContents = 0;
+  bool clearAfterMenu = true;
+  bool pageFull = false;
+  bool pageCheck = true;
+  int32_t currentSlot = 1;
+  std::array<TextSlot, kTextSlots> slots{};
+};
+
+class TextWindow : public TextWindowFields {
  public:
-  static constexpr int kSlots = 256;
+  static constexpr int kSlots = kTextSlots;
   static constexpr int kFrameWidth = 7;
 
   TextWindow(graphics::ScreenOwner& screens, graphics::TextWindowSlot which, TextFacet& facet, platform::Clock& clock);
   virtual ~TextWindow() = default;
   TextWindow(const TextWindow&) = delete;
   TextWindow& operator=(const TextWindow&) = delete;
+
+  // Every field as at construction, and no background saved yet (the
+  // window of a game started anew).
+  void resetFields();
 
   // Every slot becomes `slot`; slot 1 current; frame off; contents kept.
   void setAllSlots(const TextSlot& slot);
@@ -88,29 +119,6 @@ class TextWindow {
   graphics::GraphicsContext* context() { return screens_.context(); }
   graphics::Surface* backgroundCopy() { return screens_.backgroundCopy(which_); }
   TextFacet& facet() { return facet_; }
-
-  // Fields, with their values at construction.
-  int32_t cursorX = 0;
-  int32_t cursorY = 0;
-  uint8_t textColour = 255;
-  uint8_t fillColour = 0;
-  uint8_t frameColour = 255;
-  uint8_t markerColour = 255;
-  uint8_t backgroundLevel = 255;  // 0 see-through, 255 opaque, between: blend strength
-  uint8_t decoration = 0;
-  uint8_t decorationColour = 255;
-  bool halfWidth = false;
-  int32_t fontSize = 16;
-  int32_t lineSpacing = 2;
-  int32_t charDelay = 0;  // ms between characters
-  bool delayEnabled = true;
-  int32_t frameStyle = 0;
-  int32_t keepContents = 0;
-  bool clearAfterMenu = true;
-  bool pageFull = false;
-  bool pageCheck = true;
-  int32_t currentSlot = 1;
-  std::array<TextSlot, kSlots> slots{};
 
  private:
   bool usable();

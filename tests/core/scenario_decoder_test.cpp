@@ -1,6 +1,7 @@
 // A game started again on the same engine ends exactly as on a new engine:
 // what the game before it left behind (variables, strings, call stack,
-// placement, random numbers, a quit, the title, menu items) is gone.
+// placement, random numbers, a quit, the title, menu items, the text
+// windows' fields and the font settings) is gone.
 #include "core/scenario_decoder.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +61,19 @@ TEST(ScenarioDecoderRestartTest, AGameAfterRestartEndsAsOnANewEngine) {
   reused.decoder().hostWindow().setTitle("left over");
   reused.decoder().selectionWindow().addItemAddress(8);
   reused.decoder().selectionWindow().addItemText("left over");
+  // Text window fields and font settings that text commands leave.
+  reused.decoder().messageWindow().textColour = 3;
+  reused.decoder().messageWindow().fontSize = 40;
+  reused.decoder().selectionWindow().lineSpacing = 9;
+  reused.decoder().textFacet().setSize(20);
   reused.runControl() = host::RunControl(reused.platform().clock.ticks(), 0, 0);
   reused.decoder().restart(77);
   EXPECT_EQ(reused.decoder().pictures().standing().mode, 0);
   EXPECT_EQ(reused.decoder().callStack().used(), 0);
+  EXPECT_EQ(reused.decoder().messageWindow().textColour, 255);
+  EXPECT_EQ(reused.decoder().messageWindow().fontSize, 16);
+  EXPECT_EQ(reused.decoder().selectionWindow().lineSpacing, 2);
+  EXPECT_EQ(reused.decoder().textFacet().fontSize(), fresh.decoder().textFacet().fontSize());
   play(reused, kProbeGame);
   EXPECT_EQ(endState(reused), endState(fresh));
   EXPECT_EQ(reused.var(12), 0);
