@@ -23,6 +23,8 @@ namespace vantor::fuzzing {
 // the first poll: the script is empty).
 inline constexpr uint64_t kTimeLimitMs = 2000;
 inline constexpr uint32_t kRandomSeed = 0x5EED;
+// A multiple of every period of the engine's clock.
+inline constexpr uint32_t kStartPhaseMs = 60000;
 
 class FuzzEngine {
  public:
@@ -53,12 +55,19 @@ class FuzzEngine {
   // screen of that size and depth (small ones present quickly), the whole
   // of it visible; false when it cannot be made.
   bool begin(core::ScenarioDecoder& decoder, uint64_t maxSteps, int width, int height, int depth) {
+    // The screen goes first, and its threads with it.
+    graphics::ScreenOwner& screens = decoder.screens();
+    screens.discard();
+    // Every input starts at the same phase of the engine's periods (frame
+    // and sprite ticks, the timers' rounding): what an input waits for then
+    // takes the same time whatever ran before it.
+    if (const uint32_t phase = platform().clock.ticks() % kStartPhaseMs; phase != 0) {
+      platform().clock.sleep(kStartPhaseMs - phase);
+    }
     run_ = host::RunControl(platform().clock.ticks(), maxSteps, kTimeLimitMs);
     backend_->events().discardQueued();
     backend_->script().restart();
     decoder.restart(kRandomSeed);
-    graphics::ScreenOwner& screens = decoder.screens();
-    screens.discard();
     if (!screens.recreateScreen(width, height, depth)) return false;
     decoder.graphics()->palette().setAllowAllEntries(true);
     return screens.setViewport(0, 0, width, height);
