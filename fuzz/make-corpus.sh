@@ -59,4 +59,39 @@ for save in "$work"/saves/*; do
   head -c 4096 "$save" >"$work/save-head"
   seed save_store_fuzz "$(basename "$save")-head" "$work/save-head"
 done
+# string_array_commands_fuzz: each page of fuzz/seeds/string_array_commands.vsa
+# as its family's number (M N D F # X), then the bytes after the letter;
+# every other one with the array pages in place (top bit).
+"$tool" scn asm "$root/fuzz/seeds/string_array_commands.vsa" -o "$work/strings" --pages-dir >/dev/null
+families=MNDF#X
+for page in "$work"/strings/page*.bin; do
+  letter="$(head -c 9 "$page" | tail -c 1)"
+  number="${families%%"$letter"*}"
+  number="${#number}"
+  n="$(basename "$page" .bin)"
+  n="${n#page}"
+  [ $((10#$n % 2)) -eq 0 ] && number=$((number + 128))
+  { printf "\\x$(printf %02x "$number")"; tail -c +10 "$page"; } >"$work/strings/$n.seed"
+  seed string_array_commands_fuzz "command-$n" "$work/strings/$n.seed"
+done
+
+# draw_commands_fuzz: a 28 × 15 screen of each depth, values near its
+# edges and two large ones, and every drawing command once, reading
+# the values in turn.
+values='\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x07\x00\x0a\x00\x0c\x00\x0e\x00\x0f\x00\x10\x00\x14'
+values+='\x00\x1b\x00\x1c\x00\x1d\x00\x1e\x00\x20\x00\x28\x00\x40\x00\x7f\x80\x00\xff\xff\x00\x04\x00\x06'
+values+='\x00\x08\x00\x09\x00\x0b\x00\x0d\x00\x11\x00\x12\x00\x13\x00\x15'
+expressions=(5 6 5 8 5 9 3 7 2 6 6 8 0)
+for depth in 0 1 2; do
+  file="$work/draw-$depth"
+  { printf "\\x$(printf %02x $((depth | 3 << 2 | 2 << 5)))"; printf '%b' "$values"
+    at=0
+    for form in "${!expressions[@]}"; do
+      printf "\\x$(printf %02x "$form")"
+      [ "$form" -eq 3 ] && printf '\x01'  # 'CK' kind 1
+      for ((k = 0; k < expressions[form]; ++k)); do printf "\\x$(printf %02x $(((at + k) % 32)))"; done
+      at=$((at + 3))
+    done; } >"$file"
+  seed draw_commands_fuzz "screen-$((8 * (depth + 1)))" "$file"
+done
 du -sh "$corpus"
