@@ -76,7 +76,9 @@ class WindowPlay : public ::testing::Test {
       ADD_FAILURE() << "vantor36 did not start";
       return {};
     }
-    return findWindow(server_.display(), kCaption, 30s, engine);
+    std::string id = findWindow(server_.display(), kCaption, 30s, engine);
+    if (id.empty()) ADD_FAILURE() << "vantor36 showed no window; it wrote:\n" << readFile(dir_ / "stderr.txt");
+    return id;
   }
 
   void xdotool(const std::string& arguments) {
