@@ -1,6 +1,8 @@
 // What the reader learned about one page: the command found at each offset
-// with the handler that runs it, and the expressions, turned into short
-// programs the first time they are evaluated.
+// with the handler that runs it, its leading operands decoded once, and the
+// expressions, turned into short programs the first time they are
+// evaluated. A decoded operand is only used when a read asks for that kind
+// at that very position; every other read goes to the page's bytes.
 // Pages never change once loaded, so a program stays valid as long as the
 // page it came from; a page loaded anew gets a DecodedPage of its own.
 //
