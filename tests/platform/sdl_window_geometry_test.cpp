@@ -3,10 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
-#include "platform/cp932_codec.h"
 #include "platform/sdl/glyph_ranges.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/look_gate.h"
@@ -130,51 +128,6 @@ TEST(KeyMap, GivesWindowsVirtualKeys) {
                         {SDLK_F1, 0x70},     {SDLK_F12, 0x7B},      {SDLK_LSHIFT, 0x10}, {SDLK_F13, 0},
                         {SDLK_UNKNOWN, 0}};
   for (const Case& c : cases) EXPECT_EQ(virtualKeyFor(c.key), c.vk) << SDL_GetKeyName(c.key);
-}
-
-TEST(GlyphRanges, SingleCodePoint) {
-  EXPECT_EQ(singleCodePoint("A"), 0x41u);
-  EXPECT_EQ(singleCodePoint("\xE3\x81\x82"), 0x3042u);      // あ
-  EXPECT_EQ(singleCodePoint("\xF0\x9F\x98\x80"), 0x1F600u);  // outside the 16-bit range
-  EXPECT_EQ(singleCodePoint(""), 0u);
-  EXPECT_EQ(singleCodePoint("AB"), 0u);
-  EXPECT_EQ(singleCodePoint("\xE3\x81"), 0u);      // cut short
-  EXPECT_EQ(singleCodePoint("\xE3\x41\x82"), 0u);  // bad continuation
-}
-
-bool covers(const std::vector<uint16_t>& ranges, uint32_t codePoint) {
-  for (size_t i = 0; i + 1 < ranges.size(); i += 2) {
-    if (codePoint >= ranges[i] && codePoint <= ranges[i + 1]) return true;
-  }
-  return false;
-}
-
-TEST(GlyphRanges, CoverEveryCp932Character) {
-  Cp932Codec codec;
-  GlyphRanges glyphs = buildCp932GlyphRanges(codec);
-  // 95 ASCII, 63 half-width katakana, and the 7 724 double-byte characters
-  // outside the user-defined rows, some of them duplicates (NEC and IBM
-  // extensions): 7 326 distinct code points with glibc, a little slack for
-  // other tables.
-  EXPECT_GE(glyphs.codePoints, 158u + 7250u);
-  EXPECT_LE(glyphs.codePoints, 158u + 7450u);
-  ASSERT_EQ(glyphs.ranges.size() % 2, 1u);
-  EXPECT_EQ(glyphs.ranges.back(), 0);
-  size_t counted = 0;
-  for (size_t i = 0; i + 1 < glyphs.ranges.size(); i += 2) {
-    ASSERT_LE(glyphs.ranges[i], glyphs.ranges[i + 1]);
-    if (i >= 2) {
-      ASSERT_GT(glyphs.ranges[i], glyphs.ranges[i - 1] + 1) << "ranges must be sorted and merged";
-    }
-    counted += glyphs.ranges[i + 1] - glyphs.ranges[i] + 1u;
-  }
-  EXPECT_EQ(counted, glyphs.codePoints);
-  for (uint32_t codePoint : {0x20u, 0x7Eu, 0xFF71u /* ｱ */, 0x3042u /* あ */, 0x4E9Cu /* 亜 */, 0xFF5Eu /* ～ */,
-                             0x2460u /* ① NEC row 13 */, 0x7E8Au /* 纊 IBM extension */}) {
-    EXPECT_TRUE(covers(glyphs.ranges, codePoint)) << std::hex << codePoint;
-  }
-  EXPECT_FALSE(covers(glyphs.ranges, 0x7Fu));
-  EXPECT_FALSE(covers(glyphs.ranges, 0xE000u));  // user-defined 0xF040
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // The characters a font atlas of ours holds, as Unicode ranges: those of
-// the texts it is to show, or every character of code page 932.
+// the texts it is to show.
 #pragma once
 
 #include <cstdint>
 #include <set>
 #include <string_view>
 #include <vector>
-
-#include "platform/text_codec.h"
 
 namespace vantor::platform {
 
@@ -28,21 +26,5 @@ class GlyphSet {
  private:
   std::set<uint32_t> codePoints_;  // beyond printable ASCII
 };
-
-struct GlyphRanges {
-  // Pairs of first and last code point, ending with a single 0 (the form
-  // the font atlas takes); code points above U+FFFF are left out.
-  std::vector<uint16_t> ranges;
-  size_t codePoints = 0;  // distinct code points covered
-};
-
-// Converts each printable single byte (0x20-0x7E, 0xA1-0xDF) and each
-// lead/trail pair through `codec`; pairs without a Unicode form, and the
-// user-defined rows (private-use code points, which no font has), are skipped.
-GlyphRanges buildCp932GlyphRanges(TextCodec& codec);
-
-// The code point of the single UTF-8 character in `utf8`, or 0 when it is
-// not exactly one well-formed character.
-uint32_t singleCodePoint(const std::string& utf8);
 
 }  // namespace vantor::platform
