@@ -293,7 +293,9 @@ void SdlWindow::setMenu(const Menu* menu) {
 }
 
 bool SdlWindow::menuTakes(const SDL_Event& event) {
-  if (menuHeight() == 0 || !menuBar_.bind(window_, renderer_)) return false;
+  // Before the first frame no bar is shown that an event could be for: its
+  // set-up waits until that frame is out (see presentIfNeeded).
+  if (!presented_ || menuHeight() == 0 || !menuBar_.bind(window_, renderer_)) return false;
   if (!menuBar_.take(event, menuHeightInWindow())) return false;
   exposed_ = true;
   return true;
