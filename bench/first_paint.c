@@ -7,6 +7,9 @@
  *
  *   first_paint TIMEOUT_MS PROGRAM [ARGS...]
  *
+ * With FIRST_PAINT_REGION=centre only the middle ninth of the window counts
+ * (a dialog opens there; the menu bar along the top does not count).
+ *
  * Prints "timeout" when nothing was painted in time; exit status 1 then. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +26,8 @@ static double nowMs(void) {
   return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
 }
 
+static int centreOnly;
+
 static int painted(Display* display, Window root, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) return 0;
@@ -30,8 +35,10 @@ static int painted(Display* display, Window root, Window w) {
   XImage* image = XGetImage(display, root, a.x, a.y, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
   if (image == NULL) return 0;
   int found = 0;
-  for (int y = 0; y < a.height && !found; y += 2) {
-    for (int x = 0; x < a.width; x += 2) {
+  const int x0 = centreOnly ? a.width / 3 : 0, x1 = centreOnly ? 2 * a.width / 3 : a.width;
+  const int y0 = centreOnly ? a.height / 3 : 0, y1 = centreOnly ? 2 * a.height / 3 : a.height;
+  for (int y = y0; y < y1 && !found; y += 2) {
+    for (int x = x0; x < x1; x += 2) {
       if ((XGetPixel(image, x, y) & 0xFFFFFFu) != 0) {
         found = 1;
         break;
@@ -58,6 +65,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double timeout = atof(argv[1]);
+  const char* region = getenv("FIRST_PAINT_REGION");
+  centreOnly = region != NULL && region[0] == 'c';
   Display* display = XOpenDisplay(NULL);
   if (display == NULL) {
     fprintf(stderr, "first_paint: cannot open the display\n");
