@@ -53,6 +53,15 @@ void convertRow(const Surface& surface, const PaletteState::Table& table, int x,
   }
 }
 
+// Fills out[1..w) with out[0], doubling the copied part each time.
+void repeatFirst(uint32_t* out, int w) {
+  for (int done = 1; done < w;) {
+    const int n = std::min(done, w - done);
+    std::memcpy(out + done, out, static_cast<size_t>(n) * sizeof(uint32_t));
+    done += n;
+  }
+}
+
 // The brush's row at client row y as 8 XRGB values (set bit white).
 void brushRow(const PatternBrush& brush, int clientY, uint32_t (&colours)[8]) {
   uint8_t bits = brush.rows[static_cast<size_t>(clientY & 7)];
@@ -127,10 +136,26 @@ bool Surface::presentArea(host::WindowHandle* window, Rect area, const PatternBr
   bool copied = false;
   if (right > left && bottom > top) {
     int w = right - left;
+    // Flat areas (a cleared screen, a filled band) are copied whole: a row
+    // of one colour is converted once and repeated, and a row the same as
+    // the one above is copied from the frame's row above.
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bytesPerPixel_);
+    const uint8_t* above = nullptr;
     for (int y = top; y < bottom; ++y) {
       int clientY = y + originY;
       uint32_t* out = frame->pixels + static_cast<ptrdiff_t>(clientY) * frame->pitch + (left + originX);
-      convertRow(*this, colours, left, y, w, out);
+      const uint8_t* source = depth_ == 1 ? nullptr : pixelAddress(left, y);
+      if (source == nullptr) {
+        convertRow(*this, colours, left, y, w, out);
+      } else if (brush == nullptr && above != nullptr && std::memcmp(source, above, rowBytes) == 0) {
+        std::memcpy(out, out - frame->pitch, static_cast<size_t>(w) * sizeof(uint32_t));
+      } else if (std::memcmp(source, source + bytesPerPixel_, rowBytes - static_cast<size_t>(bytesPerPixel_)) == 0) {
+        convertRow(*this, colours, left, y, 1, out);
+        repeatFirst(out, w);
+      } else {
+        convertRow(*this, colours, left, y, w, out);
+      }
+      above = source;
       if (brush == nullptr) continue;
       uint32_t pattern[8];
       brushRow(*brush, clientY, pattern);

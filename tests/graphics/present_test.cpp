@@ -150,5 +150,45 @@ TEST_F(PresentTest, PatternOperationsCombineTheBrushWithTheSource) {
   EXPECT_EQ(frameAt(1, 1), 0u);  // row 1 of the brush is all black
 }
 
+// Flat rows and rows repeating the one above take shortcuts; the frame
+// must hold what converting every pixel gives, with and without a brush,
+// for an area that starts inside the surface.
+TEST_F(PresentTest, FlatAndRepeatedRowsPresentAsEveryPixelWould) {
+  for (const int depth : {8, 16, 24}) {
+    Surface surface;
+    ASSERT_TRUE(surface.create(&handle_, 8, 4, depth, true, DepthRule::Keep16));
+    surface.palette().setColour(3, 0x102030);
+    surface.palette().setColour(9, 0x405060);
+    const int bytes = depth / 8;
+    // Row 0 flat, row 1 the same, row 2 varied, row 3 the same as row 2
+    // from column 2 on (the part presented below).
+    for (int x = 0; x < 8; ++x) {
+      for (int b = 0; b < bytes; ++b) {
+        surface.pixelAddress(x, 0)[b] = 3;
+        surface.pixelAddress(x, 1)[b] = 3;
+        surface.pixelAddress(x, 2)[b] = static_cast<uint8_t>(x % 2 == 0 ? 9 : 3 + b);
+        surface.pixelAddress(x, 3)[b] = x < 2 ? 0 : surface.pixelAddress(x, 2)[b];
+      }
+    }
+    PatternBrush brush;
+    brush.rows = {0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0, 0xFF, 0};
+    for (const bool withBrush : {false, true}) {
+      surface.setVisibleRect({0, 0, 8, 4});
+      ASSERT_TRUE(surface.present(&handle_));  // a frame to overwrite
+      surface.setVisibleRect({2, 0, 8, 4});
+      if (withBrush) ASSERT_TRUE(surface.presentWithBrush(&handle_, brush, RasterOp::PatternAndSource));
+      else ASSERT_TRUE(surface.present(&handle_));
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 2; x < 8; ++x) {
+          const int clientX = x - 2;
+          uint32_t expected = surface.xrgbAt(x, y);
+          if (withBrush && ((brush.rows[static_cast<size_t>(y)] >> (7 - (clientX & 7))) & 1) == 0) expected = 0;
+          EXPECT_EQ(frameAt(clientX, y), expected) << "depth " << depth << " brush " << withBrush << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantor::graphics
