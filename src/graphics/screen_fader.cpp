@@ -1,6 +1,7 @@
 #include "graphics/screen_fader.h"
 
 #include <array>
+#include <vector>
 
 namespace vantor::graphics {
 namespace {
@@ -72,14 +73,27 @@ void ScreenFader::paletteFade(const Run& run) {
 // out moves away from `colours` as time passes, fading in moves towards it.
 // A pass whose tick has not moved, or whose levels come out as the last
 // ones did, changes nothing the player sees: it neither sets nor presents.
+//
+// Each channel's level is its value plus (towards white) or just (towards
+// black) coefficient × x / total, the coefficient being 255 − value or the
+// value; the levels change exactly when one of those quotients does, so a
+// pass works out only the quotients of the coefficients the colours use.
 void ScreenFader::stepPalette(const Run& run, const std::array<uint32_t, PaletteState::kEntries>& colours,
                               bool white, bool out) {
   PaletteState& palette = screen_.palette();
   const uint32_t total = run.duration;
   const uint32_t start = run.clock->ticks();
   const uint32_t end = start + total;
-  std::array<uint32_t, PaletteState::kEntries> levels{};
-  std::array<uint32_t, PaletteState::kEntries> shownLevels{};
+  std::array<bool, 256> used{};
+  for (const uint32_t colour : colours) {
+    const Channels c = channelsOf(colour);
+    for (const uint32_t v : {c.red, c.green, c.blue}) used[white ? 255 - v : v] = true;
+  }
+  std::vector<uint8_t> coefficients;
+  for (size_t c = 0; c < used.size(); ++c) {
+    if (used[c]) coefficients.push_back(static_cast<uint8_t>(c));
+  }
+  std::array<uint32_t, 256> scaled{};
   bool shownAny = false;
   uint32_t shownTick = 0;
   for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
@@ -90,22 +104,20 @@ void ScreenFader::stepPalette(const Run& run, const std::array<uint32_t, Palette
     const uint64_t remaining = end - now;
     const uint64_t elapsed = now - start;
     // How far the entries stand from their own colour, out of `total`.
-    const uint64_t away = out ? elapsed : remaining;
-    const uint64_t near = out ? remaining : elapsed;
-    auto level = [&](uint32_t v) {
-      return static_cast<uint32_t>(white ? v + (255 - v) * away / total : v * near / total);
-    };
-    for (size_t i = 0; i < levels.size(); ++i) {
-      const Channels c = channelsOf(colours[i]);
-      levels[i] = level(c.red) << 16 | level(c.green) << 8 | level(c.blue);
+    const uint64_t x = white ? (out ? elapsed : remaining) : (out ? remaining : elapsed);
+    bool changed = !shownAny;
+    for (const uint8_t c : coefficients) {
+      const auto quotient = static_cast<uint32_t>(c * x / total);
+      if (quotient != scaled[c]) changed = true;
+      scaled[c] = quotient;
     }
-    if (!shownAny || levels != shownLevels) {
+    if (changed) {
+      auto level = [&](uint32_t v) { return static_cast<uint8_t>(white ? v + scaled[255 - v] : scaled[v]); };
       for (int i = 0; i < PaletteState::kEntries; ++i) {
-        const Channels c = channelsOf(levels[static_cast<size_t>(i)]);
-        palette.setRGB(i, static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
+        const Channels c = channelsOf(colours[static_cast<size_t>(i)]);
+        palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
       }
       screen_.present(run.window);
-      shownLevels = levels;
       shownAny = true;
     }
     shownTick = now;
