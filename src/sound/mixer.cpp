@@ -162,6 +162,13 @@ void Mixer::setRouting(int input, Routing routing) {
   }
 }
 
+void Mixer::restartFades() {
+  for (int line = 0; line < kLineCount; ++line) {
+    stopFade(line);
+    if (lines_[line].percentage != kFullPercentage) applyLine(line, std::nullopt, kFullPercentage);
+  }
+}
+
 RoutingValues Mixer::shutDownMixer() {
   RoutingValues routing{};
   for (int i = 0; i < kInputCount; ++i) routing[i] = static_cast<uint32_t>(inputs_[i].follows);

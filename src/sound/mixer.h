@@ -66,6 +66,10 @@ class Mixer {
   // controls; the routing is then what to keep. Once only; later calls
   // give the routing again.
   RoutingValues shutDownMixer();
+  // A game started anew: every line's fade ended (its stop action
+  // performed) and every line back at 100 %, the user levels, mutes and
+  // routing kept. Engine's thread.
+  void restartFades();
 
   // For the volume window (main thread).
   MixerControls& controls() { return controls_; }

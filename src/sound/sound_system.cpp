@@ -53,6 +53,7 @@ void SoundSystem::shutDown() {
 }
 
 void SoundSystem::restart() {
+  mixer_.restartFades();
   stopLine(0);
   pendingCdRepeats = kRepeatForever;
   pendingMidiLoops = kRepeatForever;

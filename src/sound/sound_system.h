@@ -46,7 +46,8 @@ class SoundSystem {
   // 2 the music, 3 the wave. Main thread.
   void stopLine(int line);
   // Every sound stopped and the counts the 'S' commands leave back at their
-  // start (a game started anew); the mixer lines stay as they are.
+  // start, the mixer lines' fades ended and the lines back at 100 % (a
+  // game started anew); the user levels stay as they are.
   void restart();
 
   // The volume window over the mixer lines, beside the game; opening fails

@@ -120,6 +120,29 @@ TEST_F(MixerTest, StopActionsOfEachLine) {
   EXPECT_EQ(stopped, std::vector<int>{3});
 }
 
+// What one game leaves on the lines is gone for the next: a running fade,
+// a finished one, a stop still pending; the user's level stays.
+TEST_F(MixerTest, ARestartEndsTheFadesAndBringsTheLinesBack) {
+  open(controls);
+  mixer->applyLine(1, 0x8000, std::nullopt);
+  ASSERT_TRUE(mixer->startFade(0, 100, 30, false));
+  ASSERT_TRUE(mixer->startFade(1, 5000, 0, false));
+  ASSERT_TRUE(mixer->startFade(2, 50, 0, true));
+  sleep(200);
+  ASSERT_EQ(requests, 1);
+  ASSERT_TRUE(stopped.empty());
+  mixer->restartFades();
+  EXPECT_EQ(stopped, std::vector<int>{2}) << "the pending stop is performed, not left to the next game";
+  for (int line = 0; line < kLineCount; ++line) {
+    EXPECT_TRUE(mixer->fadeFinished(line)) << line;
+    EXPECT_EQ(mixer->linePercentage(line), 100) << line;
+  }
+  EXPECT_EQ(mixer->userLevel(1), 0x80);
+  EXPECT_EQ(controls.volumes[1], 0x8000);
+  sleep(5000);
+  EXPECT_EQ(mixer->linePercentage(1), 100) << "no fade thread outlives the restart";
+}
+
 TEST_F(MixerTest, LevelsFromTheControlsAndInputsThatFollowALine) {
   struct Case {
     uint16_t volume;
