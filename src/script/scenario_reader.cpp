@@ -30,8 +30,11 @@ void ScenarioReader::reset() {
   variables_.clear();
   depth_ = 0;
   stack_.fill(0);
-  strings_.resize(kInitialStringCount);
-  for (std::string& text : strings_) text.clear();
+  if (stringsTouched_) {
+    strings_.resize(kInitialStringCount);
+    for (std::string& text : strings_) text.clear();
+    stringsTouched_ = false;
+  }
   dataPointer_ = 0;
   columns_.clear();
 }

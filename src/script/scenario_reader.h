@@ -143,7 +143,11 @@ class ScenarioReader {
   uint16_t result() const { return variables_.main(0); }
   void setResult(uint16_t value) { variables_.set({0, 0}, value); }
 
-  std::vector<std::string>& strings() { return strings_; }
+  // Marks the strings as possibly changed, for reset.
+  std::vector<std::string>& strings() {
+    stringsTouched_ = true;
+    return strings_;
+  }
   const std::vector<std::string>& strings() const { return strings_; }
 
   // The byte at a page offset; false when the offset lies outside the page.
@@ -239,6 +243,9 @@ class ScenarioReader {
   std::array<uint16_t, kExpressionStackSize> stack_{};
   int depth_ = 0;
   std::vector<std::string> strings_;
+  // Whether anything could have changed a string since construction or
+  // the last reset (a game that uses none leaves nothing to clear).
+  bool stringsTouched_ = false;
   uint32_t dataPointer_ = 0;
   std::vector<DataColumn> columns_;
 };

@@ -17,7 +17,11 @@ void VariableBank::clear() {
   for (int n = 1; n < kPageCount; ++n) {
     if (pages_[n].inUse || !pages_[n].values.empty()) pages_[n] = VariablePage{};
   }
-  std::memset(static_cast<void*>(bindings_.data()), 0, bindings_.size() * sizeof(Binding));
+  if (touchedBindings_.first <= touchedBindings_.last) {
+    std::memset(static_cast<void*>(bindings_.data() + touchedBindings_.first), 0,
+                (touchedBindings_.last - touchedBindings_.first + 1) * sizeof(Binding));
+  }
+  touchedBindings_ = TouchedRange{};
 }
 
 VariableAddress VariableBank::arrayElement(uint16_t number, uint16_t element) const {

@@ -57,15 +57,31 @@ class VariableBank {
   }
   VariableAddress arrayElement(uint16_t number, uint16_t element) const;
 
-  Binding& binding(uint16_t number) { return bindings_[number]; }
+  // Marks the binding as possibly changed, for clear.
+  Binding& binding(uint16_t number) {
+    touchedBindings_.add(number);
+    return bindings_[number];
+  }
   const Binding& binding(uint16_t number) const { return bindings_[number]; }
 
   VariablePage& page(int number) { return pages_[number]; }
   const VariablePage& page(int number) const { return pages_[number]; }
 
  private:
+  // The numbers from `first` to `last` may have been changed since the
+  // last clear: clear sets only those back (a game binds a few).
+  struct TouchedRange {
+    uint32_t first = 1;
+    uint32_t last = 0;
+    void add(uint16_t number) {
+      if (number < first) first = number;
+      if (number > last) last = number;
+    }
+  };
+
   std::array<VariablePage, kPageCount> pages_;
   std::vector<Binding> bindings_;
+  TouchedRange touchedBindings_;
 };
 
 }  // namespace vantor::script
