@@ -1,12 +1,13 @@
 #include "graphics/blend_table.h"
 
 #include <new>
+#include <vector>
 
 namespace vantor::graphics {
 
 namespace {
 
-// Computed once; every screen takes a copy of its own.
+// Computed once and never changed; every screen reads it.
 const std::vector<uint8_t>& products() {
   static const std::vector<uint8_t> table = [] {
     std::vector<uint8_t> cells(static_cast<size_t>(BlendTable::kSize) * BlendTable::kSize);
@@ -24,9 +25,9 @@ const std::vector<uint8_t>& products() {
 
 BlendTable::BlendTable() {
   try {
-    cells_ = products();
+    cells_ = products().data();
   } catch (const std::bad_alloc&) {
-    cells_.clear();
+    cells_ = nullptr;
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace vantor::graphics {
 
@@ -14,13 +13,14 @@ class BlendTable {
 
   BlendTable();
   // Absent only when its block could not be had.
-  bool present() const { return !cells_.empty(); }
+  bool present() const { return cells_ != nullptr; }
   // Row a: the products of a with every v.
-  const uint8_t* row(int a) const { return cells_.data() + static_cast<std::size_t>(a & 0xFF) * kSize; }
+  const uint8_t* row(int a) const { return cells_ + static_cast<std::size_t>(a & 0xFF) * kSize; }
   uint8_t at(int a, int v) const { return row(a)[v & 0xFF]; }
 
  private:
-  std::vector<uint8_t> cells_;
+  // The process's one table, read by every screen.
+  const uint8_t* cells_ = nullptr;
 };
 
 }  // namespace vantor::graphics
