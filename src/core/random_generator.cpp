@@ -20,6 +20,16 @@ RandomGenerator::RandomGenerator(uint32_t seed) {
   j_ = kWords - 1;
 }
 
+RandomGenerator RandomGenerator::seeded(uint32_t seed) {
+  struct Last {
+    uint32_t seed;
+    RandomGenerator generator;
+  };
+  thread_local Last last{seed, RandomGenerator(seed)};
+  if (last.seed != seed) last = Last{seed, RandomGenerator(seed)};
+  return last.generator;
+}
+
 void RandomGenerator::refill() {
   for (std::size_t i = 0; i < 32; ++i) x_[i] ^= x_[i + 489];
   for (std::size_t i = 32; i < kWords; ++i) x_[i] ^= x_[i - 32];

@@ -12,6 +12,9 @@ class RandomGenerator {
   static constexpr int kWords = 521;
 
   explicit RandomGenerator(uint32_t seed);
+  // The same as RandomGenerator(seed); a seed this thread used last time
+  // is not worked out again (a game restarted with its seed).
+  static RandomGenerator seeded(uint32_t seed);
 
   // The next 32-bit number.
   uint32_t next();

@@ -130,7 +130,7 @@ void ScenarioDecoder::restart(uint32_t randomSeed) {
   messageWindow_.forgetPrinted();
   input_.reset();
   callStack_ = {};
-  random_ = RandomGenerator(randomSeed);
+  random_ = RandomGenerator::seeded(randomSeed);
   timers_ = Timers(platform_.clock.ticks());
   waitCancel_ = false;
   floatRegisters_ = {};

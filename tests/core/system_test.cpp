@@ -64,6 +64,16 @@ TEST(RandomGeneratorTest, FirstNumbersForFixedSeeds) {
   EXPECT_EQ(b.next(), 0xaa60c266u);
 }
 
+// A seeded generator is the one the constructor makes, whether its seed
+// was just used (and drawn from) or another came between.
+TEST(RandomGeneratorTest, SeededAsConstructed) {
+  for (const uint32_t seed : {12345u, 12345u, 0x10000u, 12345u}) {
+    core::RandomGenerator made(seed);
+    core::RandomGenerator seeded = core::RandomGenerator::seeded(seed);
+    for (int i = 0; i < 1100; ++i) ASSERT_EQ(seeded.next(), made.next()) << seed << " number " << i;
+  }
+}
+
 TEST(RandomGeneratorTest, RangeAndSmallBounds) {
   core::RandomGenerator g(12345);
   const uint16_t expected[] = {6, 2, 6, 2, 4, 4, 2, 2};
