@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "testkit/scenario_assembler.h"
 #include "testkit/scenario_disassembler.h"
@@ -42,11 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Demo& game = demo();
   std::vector<vantor::tools::PoError> errors;
   const auto catalogue = vantor::tools::readPo(std::string_view(reinterpret_cast<const char*>(data), size), errors);
-  auto lines = game.lines;
+  // The catalogue writes only into the pages it reports changed: the
+  // listing is copied back from the demo's only after such an input.
+  static auto& lines = *new std::vector<vantor::testkit::ListingLine>(game.lines);
   const auto report = vantor::tools::applyCatalogue(catalogue, game.texts, lines);
   // The demo's own listing assembled at the start: only a changed one is
   // assembled again (whole, for the calls between its pages).
   if (report.changedPages.empty()) return 0;
+  struct Restore {
+    const Demo& game;
+    ~Restore() { lines = game.lines; }
+  } restore{game};
   vantor::tools::findOverflows(lines);
   const auto assembled = vantor::testkit::assembleScenario(vantor::testkit::joinListing(lines), "fuzz");
   if (!assembled.ok()) {
