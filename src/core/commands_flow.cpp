@@ -22,21 +22,36 @@ void pageReturn(script::ScenarioReader& reader, script::CallStack& callStack) {
 void jumpTo(script::ScenarioReader& reader, uint32_t address) { reader.setPosition(static_cast<int32_t>(address)); }
 
 bool assign(FlowContext& c) {
+  script::ScenarioReader& r = c.reader;
+  if (const script::DecodedOperand* o = r.takeWholeOperands(2)) {
+    r.variables().set(r.operandVariable(o[0]), r.evaluateOperand(o[1]));
+    return true;
+  }
   script::VariableAddress target;
-  if (!c.reader.readVariable(true, target)) return false;
-  c.reader.variables().set(target, c.reader.evaluate());
+  if (!r.readVariable(true, target)) return false;
+  r.variables().set(target, r.evaluate());
   return true;
 }
 
 bool branch(FlowContext& c) {
-  uint16_t value = c.reader.evaluate();
-  uint32_t address = c.reader.readAddress();
-  if (value == 0) jumpTo(c.reader, address);
+  script::ScenarioReader& r = c.reader;
+  if (const script::DecodedOperand* o = r.takeWholeOperands(2)) {
+    if (r.evaluateOperand(o[0]) == 0) jumpTo(r, o[1].value);
+    return true;
+  }
+  uint16_t value = r.evaluate();
+  uint32_t address = r.readAddress();
+  if (value == 0) jumpTo(r, address);
   return true;
 }
 
 bool jump(FlowContext& c) {
-  jumpTo(c.reader, c.reader.readAddress());
+  script::ScenarioReader& r = c.reader;
+  if (const script::DecodedOperand* o = r.takeWholeOperands(1)) {
+    jumpTo(r, o[0].value);
+    return true;
+  }
+  jumpTo(r, r.readAddress());
   return true;
 }
 
@@ -57,8 +72,39 @@ bool subroutine(FlowContext& c) {
   return true;
 }
 
+// One pass of a loop head: counts the variable on (kind 1) and leaves the
+// loop when it is past the limit.
+void loopPass(script::ScenarioReader& r, uint8_t kind, uint32_t exitAddress, script::VariableAddress counter,
+              uint16_t limit, uint16_t direction, uint16_t stepSize) {
+  script::VariableBank& vars = r.variables();
+  if (direction == 0) {
+    if (kind == 1) {
+      uint16_t value = vars.get(counter);
+      if (value < stepSize) {
+        vars.set(counter, 0);
+        jumpTo(r, exitAddress);
+        return;
+      }
+      vars.set(counter, static_cast<uint16_t>(value - stepSize));
+    }
+    if (vars.get(counter) < limit) jumpTo(r, exitAddress);
+  } else {
+    if (kind == 1) vars.set(counter, static_cast<uint16_t>(vars.get(counter) + stepSize));
+    if (vars.get(counter) > limit) jumpTo(r, exitAddress);
+  }
+}
+
 bool loop(FlowContext& c) {
   script::ScenarioReader& r = c.reader;
+  // Decoded whole: kind [2 bytes] exit counter 0x7F limit direction step.
+  const script::DecodedOperand* whole = r.takeWholeOperands(7);
+  if (whole == nullptr) whole = r.takeWholeOperands(9);
+  if (whole != nullptr) {
+    const script::DecodedOperand* o = whole + (whole[0].value == script::kLoopKindWithPadding ? 3 : 1);
+    loopPass(r, static_cast<uint8_t>(whole[0].value), o[0].value, r.operandVariable(o[1]), r.evaluateOperand(o[3]),
+             r.evaluateOperand(o[4]), r.evaluateOperand(o[5]));
+    return true;
+  }
   uint8_t kind = r.readByte();
   if (kind == script::kLoopKindWithPadding) {
     r.readByte();
@@ -70,22 +116,7 @@ bool loop(FlowContext& c) {
   uint16_t limit = r.evaluate();
   uint16_t direction = r.evaluate();
   uint16_t stepSize = r.evaluate();
-  script::VariableBank& vars = r.variables();
-  if (direction == 0) {
-    if (kind == 1) {
-      uint16_t value = vars.get(counter);
-      if (value < stepSize) {
-        vars.set(counter, 0);
-        jumpTo(r, exitAddress);
-        return true;
-      }
-      vars.set(counter, static_cast<uint16_t>(value - stepSize));
-    }
-    if (vars.get(counter) < limit) jumpTo(r, exitAddress);
-  } else {
-    if (kind == 1) vars.set(counter, static_cast<uint16_t>(vars.get(counter) + stepSize));
-    if (vars.get(counter) > limit) jumpTo(r, exitAddress);
-  }
+  loopPass(r, kind, exitAddress, counter, limit, direction, stepSize);
   return true;
 }
 

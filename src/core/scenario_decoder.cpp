@@ -223,23 +223,29 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
   return true;
 }
 
+inline bool ScenarioDecoder::runDecoded(const script::DecodedCommand& decoded) {
+  coverage_.record(reader_.currentPage(), reader_.position());
+  // The handler may decode more of the page, which moves the commands.
+  const script::Handler handler = decoded.target.handler;
+  void* const context = decoded.target.context;
+  reader_.beginDecoded(decoded);
+  run_.countStep();
+  const bool ok = handler(context);
+  reader_.endDecoded();
+  return ok;
+}
+
 inline bool ScenarioDecoder::runCommand() {
   // A command met before, with no text waiting to be printed, goes
   // straight to its handler with its operands as decoded; anything else
   // takes the byte by byte path.
-  const script::DecodedCommand* decoded =
-      pendingText_.empty() && !settings_.trace ? reader_.decodedCommand(dispatcher_) : nullptr;
-  if (decoded != nullptr) {
-    coverage_.record(reader_.currentPage(), reader_.position());
-    // The handler may decode more of the page, which moves the commands.
-    const script::Handler handler = decoded->target.handler;
-    void* const context = decoded->target.context;
-    reader_.beginDecoded(*decoded);
-    run_.countStep();
-    const bool ok = handler(context);
-    reader_.endDecoded();
-    return ok;
+  if (pendingText_.empty() && !settings_.trace) {
+    if (const script::DecodedCommand* decoded = reader_.decodedCommand(dispatcher_)) return runDecoded(*decoded);
   }
+  return runBytes();
+}
+
+inline bool ScenarioDecoder::runBytes() {
   uint8_t command = 0;
   if (!readCommand(command)) return false;
   run_.countStep();
@@ -263,8 +269,25 @@ uint8_t ScenarioDecoder::step() { return finishCommand(runCommand()); }
 
 uint8_t ScenarioDecoder::runQuiet(uint32_t most) {
   const platform::Attention& attention = platform::attention();
+  if (settings_.trace || run_.hasTimeLimit()) {
+    for (; most != 0; --most) {
+      if (finishCommand(runCommand()) == 0) return 0;
+      if (attention.pending()) break;
+    }
+    return 1;
+  }
+  // Without a time limit only the step count can reach a limit: checked
+  // against the count where it ends, as checkLimits would.
+  const uint64_t lastStep = run_.lastStep();
   for (; most != 0; --most) {
-    if (finishCommand(runCommand()) == 0) return 0;
+    const script::DecodedCommand* decoded = pendingText_.empty() ? reader_.decodedCommand(dispatcher_) : nullptr;
+    const bool ok = decoded != nullptr ? runDecoded(*decoded) : runBytes();
+    if (!ok || reader_.overrun()) {
+      run_.end(host::EndReason::CommandFailed);
+      return 0;
+    }
+    if (stopping()) return 0;
+    if (run_.steps() >= lastStep && run_.checkLimits(0)) return 0;
     if (attention.pending()) break;
   }
   return 1;

@@ -136,6 +136,8 @@ class ScenarioDecoder final {
   void traceCommand(uint8_t command) const;
   // One command, and what follows it: false ends the run.
   bool runCommand();
+  bool runDecoded(const script::DecodedCommand& decoded);
+  bool runBytes();
   uint8_t finishCommand(bool ok);
 
   platform::Platform& platform_;

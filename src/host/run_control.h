@@ -42,6 +42,9 @@ class RunControl {
     return ended();
   }
   bool hasTimeLimit() const { return maxTimeMs_ != 0; }
+  // The step count at which the step limit ends the run; without one, the
+  // most a count holds.
+  uint64_t lastStep() const { return maxSteps_ != 0 ? maxSteps_ : UINT64_MAX; }
   // The tick at which the time limit ends the run, when there is one
   // within the clock's range.
   std::optional<uint32_t> timeLimitTick() const {

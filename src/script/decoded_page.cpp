@@ -126,10 +126,12 @@ uint32_t DecodedPage::compile(int32_t offset) {
       expression.kind = CompiledExpression::StackConstant;
       expression.value = step[0].a;
     } else if (expression.stepCount == 3 && step[0].kind == ExpressionStep::Variable &&
-               step[1].kind == ExpressionStep::Constant && step[2].kind == ExpressionStep::Operator) {
-      expression.kind = CompiledExpression::VariableWithConstant;
+               (step[1].kind == ExpressionStep::Constant || step[1].kind == ExpressionStep::Variable) &&
+               step[2].kind == ExpressionStep::Operator) {
+      expression.kind = step[1].kind == ExpressionStep::Constant ? CompiledExpression::VariableWithConstant
+                                                                 : CompiledExpression::VariableWithVariable;
       expression.value = step[0].a;
-      expression.constant = step[1].a;
+      expression.operand = step[1].a;
       expression.op = step[2].op;
     }
   } else {
@@ -157,12 +159,18 @@ uint32_t DecodedPage::decodeCommand(int32_t offset, const Dispatcher& dispatcher
   std::string_view signature = target.operands;
   // The loop head's shape follows from its kind byte.
   if (signature == "*" && b == '<' && at < size_) {
-    operands_.push_back({DecodedOperand::Byte, at, at + 1, bytes_[at]});
+    operands_.push_back({DecodedOperand::Byte, 0, 0, at, at + 1, bytes_[at]});
     signature = loopOperands(bytes_[at]);
     ++at;
   }
-  decodeOperands(signature, at);
+  command.whole = decodeOperands(signature, at);
+  command.end = at;
   command.operandCount = static_cast<uint32_t>(operands_.size()) - command.firstOperand;
+  for (uint32_t i = command.firstOperand; i < operands_.size(); ++i) {
+    if (operands_[i].kind != DecodedOperand::Expression) continue;
+    const CompiledExpression& expression = expressions_[operands_[i].value];
+    if (expression.maxDepth > command.maxDepth) command.maxDepth = expression.maxDepth;
+  }
   slot = static_cast<uint32_t>(commands_.size());
   commands_.push_back(command);
   return slot;
@@ -171,7 +179,7 @@ uint32_t DecodedPage::decodeCommand(int32_t offset, const Dispatcher& dispatcher
 bool DecodedPage::decodeOperands(std::string_view signature, int32_t& at) {
   const int32_t last = size_ - 1;
   auto add = [&](DecodedOperand::Kind kind, int32_t length, uint32_t value) {
-    operands_.push_back({kind, at, at + length, value});
+    operands_.push_back({kind, 0, 0, at, at + length, value});
     at += length;
   };
   for (const char form : signature) {
@@ -219,7 +227,9 @@ bool DecodedPage::decodeOperands(std::string_view signature, int32_t& at) {
         if (slot == kUncached) return false;
         const int32_t start = at;
         at = expressions_[slot].end;
-        operands_.push_back({DecodedOperand::Expression, start, at, slot});
+        const CompiledExpression& expression = expressions_[slot];
+        operands_.push_back({DecodedOperand::Expression, expression.kind, expression.op, start, at, slot,
+                             expression.value, expression.operand});
         break;
       }
       default:

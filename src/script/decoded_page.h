@@ -34,9 +34,15 @@ struct DecodedOperand {
     Expression,  // value: the index of its CompiledExpression
   };
   Kind kind;
+  // An expression's kind, operator and `value` and `operand` copied from
+  // its CompiledExpression, for the shapes that run without the steps.
+  uint8_t shape = 0;
+  uint8_t op = 0;
   int32_t at;   // the read position where it starts
   int32_t end;  // the read position after it
   uint32_t value;
+  uint16_t a = 0;
+  uint16_t b = 0;
 };
 
 // A command whose letter (and sub-command byte) was read once: the target
@@ -49,6 +55,13 @@ struct DecodedCommand {
   int32_t operands = 0;
   uint32_t firstOperand = 0;  // index in the page's operands
   uint32_t operandCount = 0;
+  // Set when the signature's every operand was decoded: a handler may then
+  // take them all at once (ScenarioReader::takeWholeOperands).
+  bool whole = false;
+  // The stack slots its expressions need, the most of any one of them
+  // (they run one after another).
+  uint8_t maxDepth = 0;
+  int32_t end = 0;  // the read position after the last decoded operand
 };
 
 struct ExpressionStep {
@@ -74,14 +87,15 @@ struct CompiledExpression {
     // Programs of one common shape, run without the steps (the stack
     // conditions of a program still apply):
     StackConstant,         // one constant: value
-    VariableWithConstant,  // variable `value` (op) `constant`
+    VariableWithConstant,  // variable `value` (op) `operand`
+    VariableWithVariable,  // variable `value` (op) variable `operand`
   };
   Kind kind;
   uint8_t maxDepth = 0;   // stack slots the steps use at most
   uint8_t levels = 0;     // nested evaluations that count against the nesting limit
   uint8_t op = 0;
   uint16_t value = 0;
-  uint16_t constant = 0;
+  uint16_t operand = 0;
   uint32_t firstStep = 0;
   uint32_t stepCount = 0;
   int32_t end = 0;        // the read position after the expression

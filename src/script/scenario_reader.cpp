@@ -150,11 +150,6 @@ void ScenarioReader::readStringArgument(std::string& text) {
   ++position_;
 }
 
-uint16_t ScenarioReader::runProgram(const CompiledExpression& expression) {
-  if (!programFits(expression)) return evaluateBytes();
-  return run(*decoded_, expression);
-}
-
 uint16_t ScenarioReader::run(const DecodedPage& page, const CompiledExpression& expression) {
   uint16_t* top = stack_.data() + depth_;
   const ExpressionStep* step = page.steps() + expression.firstStep;
@@ -174,7 +169,6 @@ uint16_t ScenarioReader::run(const DecodedPage& page, const CompiledExpression& 
         break;
     }
   }
-  position_ = expression.end;
   return top[-1];
 }
 

@@ -53,7 +53,10 @@ class ScenarioReader {
   // The command at the read position as decoded before (or now); null
   // when it must be read byte by byte.
   const DecodedCommand* decodedCommand(const Dispatcher& dispatcher) {
-    if (decoded_ == nullptr || overrun_ || position_ < 0 || position_ > end_) return nullptr;
+    // A decoded page has at least one byte (end_ >= 0).
+    if (decoded_ == nullptr || overrun_ || static_cast<uint32_t>(position_) > static_cast<uint32_t>(end_)) {
+      return nullptr;
+    }
     return decoded_->commandAt(position_, dispatcher);
   }
   // Moves past the command's letter and hands its decoded operands to the
@@ -63,10 +66,44 @@ class ScenarioReader {
     position_ = command.operands;
     nextOperand_ = decoded_->operands() + command.firstOperand;
     operandsEnd_ = nextOperand_ + command.operandCount;
+    command_ = &command;
   }
   // After the command (and whenever the decoded page changes): its
   // operands are handed out no more.
-  void endDecoded() { nextOperand_ = operandsEnd_ = nullptr; }
+  void endDecoded() {
+    nextOperand_ = operandsEnd_ = nullptr;
+    command_ = nullptr;
+  }
+
+  // The `count` operands of the command being run, asked for before
+  // anything else is read: when it has that many, all were decoded and
+  // its expressions can run now as decoded, the read position moves past
+  // them, as reading them one by one would. Null otherwise, and nothing
+  // moves; the handler then reads them one by one. (A command starts with
+  // no read off the page and no evaluation under way: of its expressions'
+  // conditions only the stack's room is left to check.)
+  const DecodedOperand* takeWholeOperands(uint32_t count) {
+    const DecodedCommand* command = command_;
+    if (command == nullptr || command->operandCount != count || !command->whole ||
+        position_ != command->operands || depth_ + command->maxDepth > kExpressionStackSize) {
+      return nullptr;
+    }
+    const DecodedOperand* first = nextOperand_;
+    position_ = command->end;
+    nextOperand_ = operandsEnd_;
+    command_ = nullptr;
+    return first;
+  }
+  // The value of an expression operand taken with takeWholeOperands, as
+  // evaluate() would give it read in its place.
+  uint16_t evaluateOperand(const DecodedOperand& operand) {
+    if (operand.shape == CompiledExpression::Program) return valueOf(decoded_->expression(operand.value));
+    return shapeValue(operand.shape, operand.op, operand.a, operand.b);
+  }
+  // The variable of a variable operand, resolved.
+  VariableAddress operandVariable(const DecodedOperand& operand) const {
+    return variables_.resolve(static_cast<uint16_t>(operand.value));
+  }
 
   int32_t position() const { return position_; }
   void setPosition(int32_t position) { position_ = position; }
@@ -183,32 +220,36 @@ class ScenarioReader {
   // An expression as decoded; the forms whose stack conditions do not
   // hold now are read byte by byte.
   uint16_t evaluateCompiled(const CompiledExpression& expression) {
-    switch (expression.kind) {
-      case CompiledExpression::Constant:
-        position_ = expression.end;
-        return expression.value;
-      case CompiledExpression::Variable:
-        position_ = expression.end;
-        return variables_.get(variables_.resolve(expression.value));
-      case CompiledExpression::Program:
-        return runProgram(expression);
-      case CompiledExpression::StackConstant:
-        if (!programFits(expression)) break;
-        position_ = expression.end;
-        return expression.value;
-      case CompiledExpression::VariableWithConstant:
-        if (!programFits(expression)) break;
-        position_ = expression.end;
-        return applyExpressionOperator(expression.op, variables_.get(variables_.resolve(expression.value)),
-                                       expression.constant);
+    if (expression.kind != CompiledExpression::Constant && expression.kind != CompiledExpression::Variable &&
+        !programFits(expression)) {
+      return evaluateBytes();
     }
-    return evaluateBytes();
+    position_ = expression.end;
+    return valueOf(expression);
+  }
+  // The value of a decoded expression whose stack conditions hold.
+  uint16_t valueOf(const CompiledExpression& expression) {
+    if (expression.kind == CompiledExpression::Program) return run(*decoded_, expression);
+    return shapeValue(expression.kind, expression.op, expression.value, expression.operand);
+  }
+  // The value of an expression of a shape that runs without the steps,
+  // from its operator, `value` (a) and `operand` (b).
+  uint16_t shapeValue(uint8_t shape, uint8_t op, uint16_t a, uint16_t b) const {
+    switch (shape) {
+      case CompiledExpression::Variable:
+        return variables_.get(variables_.resolve(a));
+      case CompiledExpression::VariableWithConstant:
+        return applyExpressionOperator(op, variables_.get(variables_.resolve(a)), b);
+      case CompiledExpression::VariableWithVariable:
+        return applyExpressionOperator(op, variables_.get(variables_.resolve(a)), variables_.get(variables_.resolve(b)));
+      default:  // Constant, StackConstant
+        return a;
+    }
   }
 
   void setPage(const uint8_t* bytes, int32_t size, uint32_t number);
   uint32_t readAddressBytes();
   bool readVariableBytes(bool resolve, VariableAddress& address);
-  uint16_t runProgram(const CompiledExpression& expression);
   // A program leaves the stack as it found it only with room for all it
   // pushes; a read that already ran off the page stops at the first byte.
   bool programFits(const CompiledExpression& expression) const {
@@ -217,6 +258,8 @@ class ScenarioReader {
   }
   uint16_t evaluateBytes();
   uint16_t evaluateFlat();
+  // The steps of a program, on the stack above its current depth (which
+  // they leave as they found it).
   uint16_t run(const DecodedPage& page, const CompiledExpression& expression);
   // Makes the decoded page for `identity` current, keeping a few others.
   void decodePage(uint64_t identity);
@@ -235,6 +278,10 @@ class ScenarioReader {
   // when there are none (always so outside a command).
   const DecodedOperand* nextOperand_ = nullptr;
   const DecodedOperand* operandsEnd_ = nullptr;
+  // The command being run, from its start until it is taken whole or
+  // ends (the commands of a page stay where they are while one runs: only
+  // the run loop decodes more).
+  const DecodedCommand* command_ = nullptr;
   // The pages decoded lately, most recent last, by identity.
   std::vector<std::pair<uint64_t, std::unique_ptr<DecodedPage>>> decodedPages_;
   uint64_t lastHeldIdentity_ = 0;

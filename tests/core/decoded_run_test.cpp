@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/attention.h"
 #include "tests/core/decoder_fixture.h"
 
 namespace vantor::testing {
@@ -134,6 +135,43 @@ std::vector<uint8_t> jumpIntoTheLoopHead() {
 // A loop head whose exit address lacks two bytes.
 std::vector<uint8_t> loopHeadCutAtThePageEnd() { return loopThenCut({'<', 1, 0x20, 0x00}); }
 
+// A kind-0 loop head (two bytes more) counting down by hand, with a
+// '{' whose condition reads two variables.
+std::vector<uint8_t> paddedLoopHead() {
+  Page p;
+  p.op({'!', 0x81, 0x4C, 0x7F});  // v1 = 12
+  const uint32_t loop = p.here();
+  p.op({'<', 0, 0x12, 0x34});
+  const uint32_t exitAt = p.here();
+  p.address(0).op({0x81, 0x7F, 0x43, 0x7F, 0x40, 0x7F, 0x41, 0x7F});  // leaves when v1 < 3
+  p.op({'!', 0x81, 0x81, 0x41, 0x7A, 0x7F});                          // v1 = v1 - 1
+  p.op({'!', 0x82, 0x82, 0x81, 0x79, 0x7F});                          // v2 = v2 + v1
+  p.op({'{', 0x81, 0x82, 0x7C, 0x7F}).address(loop);                  // v1 >= v2: back to the head
+  p.op({'>'}).address(loop);
+  p.patch(exitAt, p.here());
+  p.op({'O'});
+  return p.bytes;
+}
+
+// An expression that leaves 127 values behind fills the stack; the loop
+// after it needs two slots, so its expressions take the byte by byte way
+// (whose pops past the top read 0) while the full stack lasts.
+std::vector<uint8_t> nearlyFullStack() {
+  Page p;
+  p.op({'!', 0x85});
+  for (int i = 0; i < 128; ++i) p.op({0x42});
+  p.op({0x7F});
+  const uint32_t loop = p.here();
+  p.op({'<', 1});
+  const uint32_t exitAt = p.here();
+  p.address(0).op({0x81, 0x7F, 0x01, 0x00, 0x7F, 0x41, 0x7F, 0x81, 0x42, 0x79, 0x7F});  // step v1 + 2
+  p.op({'!', 0x82, 0x82, 0x81, 0x79, 0x7F});  // v2 = v2 + v1
+  p.op({'>'}).address(loop);
+  p.patch(exitAt, p.here());
+  p.op({'O'});
+  return p.bytes;
+}
+
 class DecodedRunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(DecodedRunTest, RunsLikeTheBytes) {
@@ -151,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, DecodedRunTest,
                                            RunCase{"CountingLoop", &countingLoop, 30},
                                            RunCase{"OperandsChangeBetweenPasses", &operandsChangeBetweenPasses, 100},
                                            RunCase{"JumpIntoTheLoopHead", &jumpIntoTheLoopHead, 40},
-                                           RunCase{"LoopHeadCutAtThePageEnd", &loopHeadCutAtThePageEnd, 10}),
+                                           RunCase{"LoopHeadCutAtThePageEnd", &loopHeadCutAtThePageEnd, 10},
+                                           RunCase{"PaddedLoopHead", &paddedLoopHead, 20},
+                                           RunCase{"NearlyFullStack", &nearlyFullStack, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodedRunTest, APageReplacedIsReadAnew) {
@@ -178,6 +218,95 @@ TEST(DecodedRunTest, APageReplacedIsReadAnew) {
   }
   EXPECT_EQ(expectLockstep(decoding, plain, 20, "second page"), 20);
   EXPECT_EQ(decoding.var(2), 20);
+}
+
+// The shapes run without the stack give the general evaluator's result at
+// the edges of the 16-bit range, for every operator: variable with
+// variable, variable with a long constant, and the loop head's counting
+// (which wraps around where the operators saturate).
+TEST(DecodedRunTest, FastShapesGiveTheGeneralResultAtTheEdges) {
+  const uint16_t edges[] = {0, 1, 2, 0x3FFF, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+  DecoderFixture decoding;
+  DecoderFixture plain;
+  plain.reader().setDecoding(false);
+  for (uint8_t op = 0x74; op <= 0x7E; ++op) {
+    for (uint16_t l : edges) {
+      for (uint16_t r : edges) {
+        const uint16_t c = r > 0x3FFF ? 0x3FFF : r;
+        const std::vector<uint8_t> bytes = page({'!', 0x83, 0x81, 0x82, op, 0x7F,  // v3 = v1 op v2
+                                                 '!', 0x84, 0x81, static_cast<uint8_t>(c >> 8),
+                                                 static_cast<uint8_t>(c & 0xFF), op, 0x7F});  // v4 = v1 op c
+        for (DecoderFixture* f : {&decoding, &plain}) {
+          f->load(bytes);
+          f->setVar(1, l);
+          f->setVar(2, r);
+        }
+        const std::string what = "op " + std::to_string(op) + " l " + std::to_string(l) + " r " + std::to_string(r);
+        EXPECT_EQ(expectLockstep(decoding, plain, 2, what), 2) << what;
+      }
+    }
+  }
+  // Counter, limit, direction, step: v1, v2, the constant, v3.
+  struct LoopCase {
+    uint16_t counter, limit;
+    uint8_t direction;
+    uint16_t step;
+  };
+  const LoopCase loops[] = {{0xFFFF, 0xFFFF, 1, 1},  {0xFFFE, 0xFFFF, 1, 1}, {0xFFF0, 0x10, 1, 0x20},
+                            {0x8000, 0x7FFF, 1, 0x8000}, {0, 0, 0, 1},        {1, 0, 0, 1},
+                            {0xFFFF, 0, 0, 0xFFFF},  {0x7FFF, 0x8000, 0, 0}, {5, 4, 0, 2}};
+  for (const LoopCase& c : loops) {
+    Page p;
+    const uint32_t head = p.here();
+    p.op({'<', 1});
+    const uint32_t exitAt = p.here();
+    p.address(0).op({0x81, 0x7F, 0x82, 0x7F, static_cast<uint8_t>(0x40 + c.direction), 0x7F, 0x83, 0x7F});
+    p.op({'>'}).address(head);
+    p.patch(exitAt, p.here());
+    p.op({'O'});
+    // The run ends at the exit: an engine each.
+    DecoderFixture loopDecoding;
+    DecoderFixture loopPlain;
+    loopPlain.reader().setDecoding(false);
+    for (DecoderFixture* f : {&loopDecoding, &loopPlain}) {
+      f->load(p.bytes);
+      f->setVar(1, c.counter);
+      f->setVar(2, c.limit);
+      f->setVar(3, c.step);
+    }
+    const std::string what = "loop from " + std::to_string(c.counter) + " to " + std::to_string(c.limit);
+    EXPECT_GE(expectLockstep(loopDecoding, loopPlain, 12, what), 1) << what;
+  }
+}
+
+// Commands run between two pumps go exactly as the same commands run one
+// step at a time, up to the same failing command at the page end.
+TEST(DecodedRunTest, CommandsBetweenPumpsRunLikeSteps) {
+  for (const RunCase& c : {RunCase{"CountingLoop", &countingLoop, 0}, RunCase{"CutAtThePageEnd", &cutAtThePageEnd, 0},
+                           RunCase{"OperandsChangeBetweenPasses", &operandsChangeBetweenPasses, 0},
+                           RunCase{"PaddedLoopHead", &paddedLoopHead, 0}}) {
+    SCOPED_TRACE(c.name);
+    auto* make = c.page;
+    DecoderFixture quiet;
+    DecoderFixture plain;
+    plain.reader().setDecoding(false);
+    quiet.load(make());
+    plain.load(make());
+    bool going = true;
+    for (int i = 0; i < 300 && going; ++i) going = plain.step();
+    const uint64_t steps = plain.runControl().steps();
+    // A run between pumps that stops early for the attention word is run
+    // again; one that must end gets one command more than were counted,
+    // for a failing read that counts none.
+    uint8_t quietGoing = 1;
+    for (int runs = 0; runs < 1000 && quietGoing != 0 && (!going || quiet.runControl().steps() < steps); ++runs) {
+      platform::attention().lower();
+      quietGoing = quiet.decoder().runQuiet(static_cast<uint32_t>(steps - quiet.runControl().steps()) + (going ? 0 : 1));
+    }
+    EXPECT_EQ(quiet.runControl().steps(), steps);
+    EXPECT_EQ(quiet.runControl().reason(), plain.runControl().reason());
+    EXPECT_EQ(stateOf(quiet, quietGoing != 0), stateOf(plain, going));
+  }
 }
 
 }  // namespace
