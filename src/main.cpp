@@ -224,7 +224,7 @@ int run(int argc, char** argv, std::string& stateOut) {
 
   std::unique_ptr<vantor::platform::Backend> backend =
       options.headless ? vantor::platform::makeHeadlessBackend(backendOptions, error)
-                       : vantor::platform::makeSdlBackend(backendOptions, error);
+                       : vantor::platform::loadSdlBackend(backendOptions, error);
   if (!backend) {
     std::fprintf(stderr, "vantor36: %s\n", error.c_str());
     if (!options.stateOut.empty()) {

@@ -1,6 +1,9 @@
 // The two backends: `sdl` (a real window, sound and input) and `headless`
 // (a script plays the player, time is virtual). The headless backend is
-// used only when asked for.
+// used only when asked for. The program carries the headless one; the
+// window backend, with the window, dialog and synthesizer libraries it
+// needs, is a module the program loads when it opens a window, so that a
+// headless run never maps those libraries.
 #pragma once
 
 #include <memory>
@@ -58,5 +61,24 @@ class Backend {
 // Both return null and set `error` when the backend cannot start.
 std::unique_ptr<Backend> makeHeadlessBackend(const BackendOptions& options, std::string& error);
 std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& options, std::string& error);
+
+// The window backend's module: its file name and the two names it
+// exports, its build stamp and the function that answers through
+// `makeSdlBackend`. The module uses the program's own platform code
+// (signals, clocks, fonts, code tables), so it works only with the program
+// of its own build: one whose stamp differs is not used. The backend the
+// function returns is the caller's to delete.
+inline constexpr char kSdlModuleFile[] = "vantor36-sdl.so";
+inline constexpr char kSdlModuleBuild[] = "vantor36SdlModuleBuild";
+inline constexpr char kSdlModuleEntry[] = "vantor36SdlBackend";
+using SdlModuleEntry = Backend* (*)(const BackendOptions* options, std::string* error);
+
+// The window backend from its module, loaded the first time it is asked
+// for. The module is looked for only beside the program (`options`'s
+// programDirectory: the build tree) and in ../lib/vantor36/ from there
+// (an installed program), never in the current folder or a search path.
+// Null with `error` set when the module is missing, cannot be loaded, or
+// the backend cannot start.
+std::unique_ptr<Backend> loadSdlBackend(const BackendOptions& options, std::string& error);
 
 }  // namespace vantor::platform
