@@ -41,7 +41,19 @@ INSTANTIATE_TEST_SUITE_P(
         Run8Case{"stopsAtOutputEnd", {0xFD, 10, 4, 1}, 1, 3, {4, 4, 4}},
         Run8Case{"copyBeforeFirstRowGivesZero", {0xFF, 0}, 4, 4, {0, 0, 0, 0xEE}},
         Run8Case{"cutCodeEndsDecode", {3, 0xFD, 2}, 1, 3, {3, 0xEE, 0xEE}},
-        Run8Case{"emptyInput", {}, 1, 2, {0xEE, 0xEE}}),
+        Run8Case{"emptyInput", {}, 1, 2, {0xEE, 0xEE}},
+        // Runs longer than the decoder's eight-byte steps.
+        Run8Case{"longLiteralRunEndsAtCode",
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xF7, 0xFD, 0, 9},
+                 1,
+                 15,
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xF7, 9, 9, 9, 9}},
+        Run8Case{"longLiteralRunCutAtOutputEnd", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 1, 10,
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        Run8Case{"codeInsideAWordOfLiterals", {1, 2, 3, 0xFF, 0, 4, 5, 6, 7, 8}, 3, 11,
+                 {1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8}},
+        Run8Case{"longPairRepeat", {0xFC, 5, 1, 2}, 1, 15, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1}},
+        Run8Case{"longOverlappingCopy", {1, 2, 3, 0xFF, 7}, 3, 13, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Run8, ReportsSkipCodes) {
@@ -92,7 +104,24 @@ INSTANTIATE_TEST_SUITE_P(
         Run16Case{"fillStopsAtOutputEnd", {0xFD, 0x05, 4, 0}, 1, {4, 4}},
         Run16Case{"pairCutBetweenItsPixels", {0xFC, 0x00, 1, 0, 2, 0}, 4, {1, 2, 1}},
         Run16Case{"cutLiteralEnds", {5, 0, 6}, 1, {5, 0}},
-        Run16Case{"cutSharedGroupKeepsWhatCame", {0xF9, 0x02, 0x00, 0x01}, 1, {0x0001, 0}}),
+        Run16Case{"cutSharedGroupKeepsWhatCame", {0xF9, 0x02, 0x00, 0x01}, 1, {0x0001, 0}},
+        // Runs longer than the decoder's steps of four and eight bytes; only
+        // the first byte of a literal pixel can be a code.
+        Run16Case{"longLiteralRunEndsAtCode",
+                  {1, 0xFF, 2, 0xF8, 3, 0, 4, 0xFD, 5, 0, 6, 0, 0xF7, 0xF9, 0xFD, 0x00, 0x34, 0x12},
+                  1,
+                  {0xFF01, 0xF802, 3, 0xFD04, 5, 6, 0xF9F7, 0x1234, 0x1234, 0x1234}},
+        Run16Case{"longLiteralRunCutAtOutputEnd", {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}, 1, {1, 2, 3, 4, 5}},
+        Run16Case{"longSharedGroupCutAtOutputEnd",
+                  {0xF9, 0x05, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00},
+                  1,
+                  {0x19E3, 0, 0x19E3, 0, 0x19E3}},
+        Run16Case{"longCutSharedGroupKeepsWhatCame",
+                  {0xF9, 0x06, 0xFF, 1, 2, 3, 4, 5},
+                  1,
+                  {0xE61D, 0xE61E, 0xE61F, 0xE63C, 0xE63D, 0}},
+        Run16Case{"longPairRepeat", {0xFC, 0x03, 1, 0, 2, 0}, 1, {1, 2, 1, 2, 1, 2, 1, 2, 1}},
+        Run16Case{"longOverlappingCopy", {1, 0, 2, 0, 3, 0, 0xFF, 0x07}, 3, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Planes, DecodesEveryCode) {
