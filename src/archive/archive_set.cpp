@@ -26,7 +26,7 @@ uint64_t nextSerial() {
 
 // Reads exactly `size` bytes at `offset`.
 bool readAt(platform::File& file, int64_t offset, void* buffer, size_t size) {
-  return file.seek(offset) && file.read(buffer, size) == size;
+  return file.readAt(offset, buffer, size) == size;
 }
 
 // Where entry k of a volume begins: the sector named by pointer k.
@@ -146,8 +146,7 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
   size_t got = 0;
   if (fileSize > start) {
     raw.resize(static_cast<size_t>(std::min<int64_t>(int64_t{records} * 3, fileSize - start)));
-    if (!file->seek(start)) return false;
-    got = file->read(raw.data(), raw.size());
+    got = file->readAt(start, raw.data(), raw.size());
   } else {
     // Its entry table lies past its end: every entry of the volume is lost.
     problem_ = volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(fileSize, 0)) +

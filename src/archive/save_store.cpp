@@ -9,9 +9,9 @@ namespace {
 // larger than any save.
 std::optional<std::vector<uint8_t>> readWhole(platform::File& file) {
   const int64_t size = file.size();
-  if (size < 0 || static_cast<uint64_t>(size) > kSaveFileLimit || !file.seek(0)) return std::nullopt;
+  if (size < 0 || static_cast<uint64_t>(size) > kSaveFileLimit) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (file.read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+  if (file.readAt(0, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
   return bytes;
 }
 

@@ -35,6 +35,10 @@ class File {
   // Size in bytes, or -1.
   virtual int64_t size() = 0;
   virtual bool flush() = 0;
+  // Reads up to `size` bytes at `offset`, as a seek there and a read would
+  // (the number read; 0 for a negative offset). The position afterwards is
+  // unspecified.
+  virtual size_t readAt(int64_t offset, void* buffer, size_t size) { return seek(offset) ? read(buffer, size) : 0; }
 };
 
 // A file's last write, in local time.

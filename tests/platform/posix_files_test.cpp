@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"slashes", "data/SUBDIR\\\\file.txt", "Data/SubDir/File.TXT"},
                       ResolveCase{"shift_jis_with_5c_trail", "\x83\x5C\x83\x74\x83\x67.DAT",
                                   "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.Dat"},
+                      ResolveCase{"exact_doubled_separators", "Data\\\\SubDir/File.TXT", "Data/SubDir/File.TXT"},
+                      ResolveCase{"exact_trailing_separator", "Data\\SubDir\\", "Data/SubDir/"},
+                      ResolveCase{"dot_parts_kept", "Data\\.\\SubDir\\..\\subdir\\FILE.txt",
+                                  "Data/./SubDir/../SubDir/File.TXT"},
                       ResolveCase{"missing_part_kept", "data\\Missing\\FILE.txt", "Data/Missing/FILE.txt"},
                       ResolveCase{"invalid_bytes_kept", "data\\\x85\x40", "Data/\x85\x40"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -90,6 +94,16 @@ TEST_F(PosixFilesTest, OpensFilesButNotDirectories) {
   EXPECT_FALSE(file->seek(-1));
   EXPECT_EQ(file->tell(), 2);
   EXPECT_EQ(file->size(), 6);
+  // Reads at an offset: within the file, cut by its end, past it, before it.
+  auto reader = files.open(temp / "new.bin", OpenMode::Read);
+  ASSERT_NE(reader, nullptr);
+  char part[8] = {};
+  EXPECT_EQ(reader->readAt(1, part, 3), 3u);
+  EXPECT_EQ(std::string(part, 3), "bcd");
+  EXPECT_EQ(reader->readAt(4, part, 8), 2u);
+  EXPECT_EQ(std::string(part, 2), "ef");
+  EXPECT_EQ(reader->readAt(6, part, 1), 0u);
+  EXPECT_EQ(reader->readAt(-1, part, 1), 0u);
   EXPECT_EQ(files.open(temp / "new.bin", OpenMode::CreateNew), nullptr);
   EXPECT_TRUE(files.freeSpace(temp.path()).has_value());
   auto names = files.list(temp / "Data");

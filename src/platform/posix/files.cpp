@@ -41,6 +41,18 @@ class PosixFile final : public File {
     return done;
   }
   bool seek(int64_t offset) override { return offset >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset; }
+  // One call where a seek and a read would make two.
+  size_t readAt(int64_t offset, void* buffer, size_t size) override {
+    if (offset < 0) return 0;
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
   int64_t tell() override { return ::lseek(fd_, 0, SEEK_CUR); }
   int64_t size() override {
     struct stat info;
@@ -52,6 +64,44 @@ class PosixFile final : public File {
  private:
   int fd_;
 };
+
+// A game name's parts (either separator) joined with '/' after `base`,
+// each part passed through `lookUp(directory, part)` until it finds none;
+// "." and ".." are never looked up, and a trailing separator stays.
+template <typename LookUp>
+std::string joinGameName(const std::string& base, const std::string& native, LookUp lookUp) {
+  std::string result;
+  std::string directory;  // where the next part is looked up; "" = current directory
+  bool searchable = true;
+  size_t pos = 0;
+  bool first = true;
+  if (!native.empty() && (native[0] == '/' || native[0] == '\\')) {
+    result.push_back('/');
+    directory.push_back('/');
+    pos = 1;
+  } else if (!base.empty()) {
+    result = base;
+    directory = base;
+    first = false;
+  }
+  while (pos <= native.size()) {
+    size_t end = native.find_first_of("\\/", pos);
+    if (end == std::string::npos) end = native.size();
+    std::string part = native.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty()) {
+      if (end == native.size() && !first) result += '/';  // a trailing separator stays
+      if (end == native.size()) break;
+      continue;
+    }
+    if (searchable && part != "." && part != "..") searchable = lookUp(directory, part);
+    if (!first && result.back() != '/') result += '/';
+    result += part;
+    directory = result;
+    first = false;
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -171,40 +221,18 @@ std::string PosixFiles::resolveGameNameIn(const std::string& base, std::string_v
   // Bytes with no Unicode form are kept as they are: they can still name
   // a file whose name was copied byte for byte.
   const std::string native = codec_.toUtf8(sjisName, [](std::string& out, uint8_t byte) { out += static_cast<char>(byte); });
-  std::string result;
-  std::string directory;  // where the next part is looked up; "" = current directory
-  bool searchable = true;
-  size_t pos = 0;
-  bool first = true;
-  if (!native.empty() && (native[0] == '/' || native[0] == '\\')) {
-    result.push_back('/');
-    directory.push_back('/');
-    pos = 1;
-  } else if (!base.empty()) {
-    result = base;
-    directory = base;
-    first = false;
-  }
-  while (pos <= native.size()) {
-    size_t end = native.find_first_of("\\/", pos);
-    if (end == std::string::npos) end = native.size();
-    std::string part = native.substr(pos, end - pos);
-    pos = end + 1;
-    if (part.empty()) {
-      if (end == native.size() && !first) result += '/';  // a trailing separator stays
-      if (end == native.size()) break;
-      continue;
+  // Most names are spelled as the files are: one look-up of the whole path
+  // then stands for one of each part.
+  const std::string spelled = joinGameName(base, native, [](const std::string&, std::string&) { return true; });
+  struct stat info;
+  if (!spelled.empty() && ::lstat(spelled.c_str(), &info) == 0) return spelled;
+  return joinGameName(base, native, [](const std::string& directory, std::string& part) {
+    if (auto found = findEntryIgnoringCase(directory, part)) {
+      part = *found;
+      return true;
     }
-    if (searchable && part != "." && part != "..") {
-      if (auto found = findEntryIgnoringCase(directory, part)) part = *found;
-      else searchable = false;
-    }
-    if (!first && result.back() != '/') result += '/';
-    result += part;
-    directory = result;
-    first = false;
-  }
-  return result;
+    return false;
+  });
 }
 
 }  // namespace vantor::platform
