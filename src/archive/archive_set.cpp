@@ -45,6 +45,7 @@ struct ArchiveSet::State {
   std::vector<LinkRecord> map;  // index = entry number; the records the volume holds
   uint8_t loadedVolume = 0;
   VolumeNameTable names;
+  std::array<std::string, kVolumeCount + 1> shownNames;  // names as the player reads them, made on first use
   std::array<std::string, kVolumeCount + 1> nativePaths;  // resolved names, filled on use
   std::map<int32_t, int32_t> stagedSizes;  // staged entries, by number
   std::map<int32_t, std::vector<uint8_t>> residents;  // preloaded entries, by number
@@ -83,9 +84,13 @@ bool ArchiveSet::inRange(int32_t entry) const {
   return state_ && entry >= 1 && entry <= kEntryLimit && entry < state_->limit;
 }
 
-std::string ArchiveSet::volumeName(uint8_t volume) const {
-  if (!state_ || volume < 1 || volume > kVolumeCount) return {};
-  return platform_.codec.toUtf8(state_->names[volume]);
+const std::string& ArchiveSet::volumeName(uint8_t volume) const {
+  static const std::string kNone;
+  if (!state_ || volume < 1 || volume > kVolumeCount) return kNone;
+  // Converted once: damaged entries name their volume again and again.
+  std::string& shown = state_->shownNames[volume];
+  if (shown.empty() && !state_->names[volume].empty()) shown = platform_.codec.toUtf8(state_->names[volume]);
+  return shown;
 }
 
 void ArchiveSet::noteDamage(int32_t entry, const std::string& what) {
@@ -176,7 +181,7 @@ uint32_t ArchiveSet::entrySize(int32_t entry) {
   if (record.volume == 0) return 0;  // no such entry
   auto file = state_->openVolume(platform_.files, record.volume);
   if (!file) {
-    const std::string volume = volumeName(record.volume);
+    const std::string& volume = volumeName(record.volume);
     noteDamage(entry, "entry " + std::to_string(entry) + " is in volume " +
                           (volume.empty() ? std::to_string(record.volume) : volume) + ", which cannot be opened");
     return 0;

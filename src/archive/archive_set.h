@@ -61,7 +61,7 @@ class ArchiveSet {
   bool deleteStagedFile(int32_t entry);
   bool withRetry(const std::function<bool()>& attempt, const char* question);
   // The volume's file name as the player knows it (UTF-8).
-  std::string volumeName(uint8_t volume) const;
+  const std::string& volumeName(uint8_t volume) const;
   // Records a damaged entry; it is reported on stderr once.
   void noteDamage(int32_t entry, const std::string& what);
 
