@@ -3,7 +3,7 @@
 // parsed by the volume reader.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,17 +15,18 @@ namespace {
 
 constexpr int32_t kEntriesTried = 48;
 
-void writeVolume(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+// Through the platform's own files: no stream buffer to allocate per input.
+void writeVolume(vantor::platform::Files& files, const std::filesystem::path& path, const uint8_t* data,
+                 size_t size) {
+  if (auto file = files.open(path.string(), vantor::platform::OpenMode::Write)) file->write(data, size);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vantor::testing::HeadlessPlatform& env = vantor::fuzzing::fuzzPlatform();
-  writeVolume(env.game() / "ADISK.QRC", data, size);
-  writeVolume(env.game() / "BDISK.QRC", data, size);
+  writeVolume(env.platform().files, env.game() / "ADISK.QRC", data, size);
+  writeVolume(env.platform().files, env.game() / "BDISK.QRC", data, size);
 
   vantor::archive::VolumeNameTable names;
   names[1] = (env.game() / "ADISK.QRC").string();

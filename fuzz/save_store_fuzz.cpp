@@ -3,7 +3,6 @@
 // save would leave must load again.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.setSlotNames(names);
     named = true;
   }
-  {
-    std::ofstream out(env.game() / "ASLEEP.QVK", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  // Through the platform's own files: no stream buffer to allocate per input.
+  if (auto out = env.platform().files.open((env.game() / "ASLEEP.QVK").string(), vantor::platform::OpenMode::Write)) {
+    out->write(data, size);
   }
 
   SaveFile file;
