@@ -33,12 +33,15 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, mode_t
 
 bool makeDirectories(const std::string& path, mode_t mode) {
   if (path.empty()) return false;
+  struct stat info;
+  // A folder that is there already (each save of the configuration asks
+  // again) needs no look at its parents.
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
   for (size_t pos = 1; pos <= path.size(); ++pos) {
     if (pos != path.size() && path[pos] != '/') continue;
     const std::string part = path.substr(0, pos);
     if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
   }
-  struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
