@@ -6,14 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "platform/cp932_codec.h"
+#include "platform/posix/files.h"
 #include "platform/posix/registry_file.h"
 
 namespace {
@@ -39,9 +38,11 @@ const std::filesystem::path& folder() {
   return made.path;
 }
 
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The file's bytes through the platform's own files (no stream buffers to
+// allocate per input).
+std::string readText(vantor::platform::Files& files, const std::filesystem::path& path) {
+  const auto bytes = files.readAll(path.string());
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 bool readsBack(RegistryFile& store, const RegistryKey& key, const RegistryValue& value) {
@@ -54,13 +55,11 @@ bool readsBack(RegistryFile& store, const RegistryKey& key, const RegistryValue&
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Cp932Codec codec;
+  static PosixFiles files(codec);
   const std::filesystem::path& dir = folder();
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "registry.reg";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  if (auto out = files.open(file.string(), OpenMode::Write)) out->write(data, size);
   const RegistryKeys read = parseRegistry(std::string_view(reinterpret_cast<const char*>(data), size), codec);
 
   uint32_t round = 0;
@@ -75,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     round = first.readNumber(kMarkerKey, kMarkerValue).value_or(0) + 1;
     if (!first.writeNumber(kMarkerKey, kMarkerValue, round)) __builtin_trap();
   }
-  const std::string saved = readText(file);
+  const std::string saved = readText(files, file);
   if (formatRegistry(parseRegistry(saved, codec), codec) != saved) __builtin_trap();
 
   RegistryFile second(dir.string(), codec);
