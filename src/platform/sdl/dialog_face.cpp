@@ -2,48 +2,37 @@
 
 #include <imgui_freetype.h>
 
-#include <climits>
-#include <cstddef>
 #include <cstdio>
-#include <mutex>
+#include <fstream>
 #include <string>
 
 #include "platform/freetype/font_files.h"
-#include "platform/posix/mapped_file.h"
 
 namespace vantor::platform {
-namespace {
-
-// The face file, mapped once for the whole run: every atlas of every
-// window reads its glyphs from it, and only the pages they touch are read
-// (the file is several megabytes; reading it whole for each atlas cost
-// more than building the atlas).
-const MappedFile* dialogFaceFile() {
-  static std::once_flag once;
-  static MappedFile file;
-  static bool mapped = false;
-  std::call_once(once, [] {
-    const std::string path = resolveFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf");
-    mapped = !path.empty() && file.open(path);
-  });
-  return mapped ? &file : nullptr;
-}
-
-}  // namespace
 
 bool addDialogFace(ImFontAtlas& atlas, float size, const ImWchar* ranges) {
+  const std::string file = resolveFontFile({"IPAGothic", "IPA\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF"}, "ipag.ttf");
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_Monochrome | ImGuiFreeTypeBuilderFlags_ForceAutoHint;
-  const MappedFile* file = dialogFaceFile();
-  if (file == nullptr || file->size() > static_cast<std::size_t>(INT_MAX)) return false;
+  if (file.empty() || !std::ifstream(file, std::ios::binary).good()) return false;
   ImFontConfig config;
   config.OversampleH = 1;
   config.OversampleV = 1;
   config.PixelSnapH = true;
-  config.FontDataOwnedByAtlas = false;  // the mapping outlives every atlas; nothing writes to it
-  return atlas.AddFontFromMemoryTTF(const_cast<void*>(file->data()), static_cast<int>(file->size()), size, &config,
-                                    ranges) != nullptr;
+  return atlas.AddFontFromFileTTF(file.c_str(), size, &config, ranges) != nullptr;
 }
+
+namespace {
+
+// Once built, an atlas needs none of its input: the face file it read
+// whole (several megabytes) goes. A rebuild starts from the file again.
+bool built(ImFontAtlas& atlas) {
+  if (!atlas.Build()) return false;
+  atlas.ClearInputData();
+  return true;
+}
+
+}  // namespace
 
 bool buildDialogAtlas(ImFontAtlas& atlas, float size, const ImWchar* ranges) {
   static bool faceWarned = false;
@@ -56,14 +45,14 @@ bool buildDialogAtlas(ImFontAtlas& atlas, float size, const ImWchar* ranges) {
     faceWarned = true;
     atlas.AddFontDefault();
   }
-  if (atlas.Build()) return true;
+  if (built(atlas)) return true;
   if (!atlasWarned) {
     std::fprintf(stderr, "vantor36: warning: the dialog font atlas could not be built; using the default font\n");
   }
   atlasWarned = true;
   atlas.Clear();
   atlas.AddFontDefault();
-  return atlas.Build();
+  return built(atlas);
 }
 
 ImGuiContext* createDialogContext(float size, const ImWchar* ranges, int atlasWidth) {
