@@ -235,7 +235,8 @@ inline bool ScenarioDecoder::runDecoded(const script::DecodedCommand& decoded) {
   return ok;
 }
 
-inline bool ScenarioDecoder::runCommand() {
+// Inlined into both callers: it is the run loop's hot path.
+[[gnu::always_inline]] inline bool ScenarioDecoder::runCommand() {
   // A command met before, with no text waiting to be printed, goes
   // straight to its handler with its operands as decoded; anything else
   // takes the byte by byte path.
@@ -254,40 +255,30 @@ inline bool ScenarioDecoder::runBytes() {
   return dispatcher_.dispatch(command, reader_);
 }
 
-inline uint8_t ScenarioDecoder::finishCommand(bool ok) {
+// After a command: 0 when it failed or the run ends here. The limits are
+// looked at only when `limitsDue`.
+inline uint8_t ScenarioDecoder::finishCommand(bool ok, bool limitsDue) {
   if (reader_.overrun()) ok = false;
   if (!ok) {
     run_.end(host::EndReason::CommandFailed);
     return 0;
   }
   if (stopping()) return 0;
-  if (run_.checkLimits(run_.hasTimeLimit() ? platform_.clock.ticks() : 0)) return 0;
+  if (limitsDue && run_.checkLimits(run_.hasTimeLimit() ? platform_.clock.ticks() : 0)) return 0;
   return 1;
 }
 
-uint8_t ScenarioDecoder::step() { return finishCommand(runCommand()); }
+uint8_t ScenarioDecoder::step() { return finishCommand(runCommand(), true); }
 
 uint8_t ScenarioDecoder::runQuiet(uint32_t most) {
   const platform::Attention& attention = platform::attention();
-  if (settings_.trace || run_.hasTimeLimit()) {
-    for (; most != 0; --most) {
-      if (finishCommand(runCommand()) == 0) return 0;
-      if (attention.pending()) break;
-    }
-    return 1;
-  }
-  // Without a time limit only the step count can reach a limit: checked
-  // against the count where it ends, as checkLimits would.
-  const uint64_t lastStep = run_.lastStep();
+  // Without a time limit only the step count can reach a limit, so the
+  // limits are due only once the count reaches the step limit; with one,
+  // after every command.
+  const uint64_t lastStep = run_.hasTimeLimit() ? 0 : run_.lastStep();
   for (; most != 0; --most) {
-    const script::DecodedCommand* decoded = pendingText_.empty() ? reader_.decodedCommand(dispatcher_) : nullptr;
-    const bool ok = decoded != nullptr ? runDecoded(*decoded) : runBytes();
-    if (!ok || reader_.overrun()) {
-      run_.end(host::EndReason::CommandFailed);
-      return 0;
-    }
-    if (stopping()) return 0;
-    if (run_.steps() >= lastStep && run_.checkLimits(0)) return 0;
+    const bool ok = runCommand();
+    if (finishCommand(ok, run_.steps() >= lastStep) == 0) return 0;
     if (attention.pending()) break;
   }
   return 1;

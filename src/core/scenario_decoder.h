@@ -138,7 +138,7 @@ class ScenarioDecoder final {
   bool runCommand();
   bool runDecoded(const script::DecodedCommand& decoded);
   bool runBytes();
-  uint8_t finishCommand(bool ok);
+  uint8_t finishCommand(bool ok, bool limitsDue);
 
   platform::Platform& platform_;
   host::RunControl& run_;
