@@ -56,15 +56,14 @@ void runLoop(benchmark::State& state, bool sdl) {
     state.SkipWithError("no window");
     return;
   }
-  // As the main loop runs: the pump, then commands until the attention
-  // word is raised.
+  // The main loop's own turns: the pump, then commands until the
+  // attention word is raised or the turn's share is run.
   const host::RunControl& run = *engine.run;
   const uint64_t first = run.steps();
   for (auto _ : state) {
-    const uint64_t start = run.steps();
-    while (run.steps() - start < 1000) {
-      host.pumpOneMessage();
-      engine.decoder->runQuiet(static_cast<uint32_t>(1000 - (run.steps() - start)));
+    if (engine.decoder->runTurn() == 0) {
+      state.SkipWithError("the run ended");
+      break;
     }
   }
   state.counters["commands_per_s"] =

@@ -6,13 +6,6 @@
 #include "core/messages.h"
 
 namespace vantor::core {
-namespace {
-
-// Commands run between two looks at the attention word by the pump; the
-// word itself ends a run sooner.
-constexpr uint32_t kQuietCommands = 65536;
-
-}  // namespace
 
 Application::Application(platform::Platform& platform, host::RunControl& run, const EngineSettings& settings)
     : platform_(platform),
@@ -50,13 +43,7 @@ bool Application::run(void* /*instance*/) {
     showError(kScreenInitErrorMessage);
     return false;
   }
-  host::HostWindow& host = decoder_->hostWindow();
-  for (;;) {
-    if (!host.pumpOneMessage()) {
-      run_.end(host::EndReason::Quit);
-      break;
-    }
-    if (decoder_->runQuiet(kQuietCommands) == 0) break;
+  while (decoder_->runTurn() != 0) {
   }
   decoder_->shutDown();
   return true;

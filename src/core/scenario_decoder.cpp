@@ -9,6 +9,9 @@
 namespace vantor::core {
 namespace {
 
+// Commands run between two looks at the attention word by the pump; the
+// word itself ends a turn sooner.
+constexpr uint32_t kQuietCommands = 65536;
 constexpr int32_t kPictureBudget = 4194304;
 constexpr int32_t kWaveBudget = 1048576;
 // Where the two text windows start.
@@ -282,6 +285,14 @@ uint8_t ScenarioDecoder::runQuiet(uint32_t most) {
     if (attention.pending()) break;
   }
   return 1;
+}
+
+uint8_t ScenarioDecoder::runTurn() {
+  if (!host_.pumpOneMessage()) {
+    run_.end(host::EndReason::Quit);
+    return 0;
+  }
+  return runQuiet(kQuietCommands);
 }
 
 void ScenarioDecoder::shutDown() {

@@ -71,6 +71,10 @@ class ScenarioDecoder final {
   // attention word (the pump has work then): what the main loop runs
   // between two pumps. 0 ends the main loop.
   uint8_t runQuiet(uint32_t most);
+  // One turn of the main loop: the pump, then the quiet commands up to the
+  // next look at the attention word. 0 ends the main loop (a quit taken
+  // from the queue ends the run as Quit).
+  uint8_t runTurn();
   void shutDown();
 
   // Reads the next command byte, printing the message text before it.
