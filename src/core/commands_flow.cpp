@@ -21,15 +21,28 @@ void pageReturn(script::ScenarioReader& reader, script::CallStack& callStack) {
 
 void jumpTo(script::ScenarioReader& reader, uint32_t address) { reader.setPosition(static_cast<int32_t>(address)); }
 
+// The slow halves of the commands taken whole when they can be, kept out
+// of line so that the whole halves stay short.
+[[gnu::noinline]] bool assignRead(script::ScenarioReader& r) {
+  script::VariableAddress target;
+  if (!r.readVariable(true, target)) return false;
+  r.variables().set(target, r.evaluate());
+  return true;
+}
+
 bool assign(FlowContext& c) {
   script::ScenarioReader& r = c.reader;
   if (const script::DecodedOperand* o = r.takeWholeOperands(2)) {
     r.variables().set(r.operandVariable(o[0]), r.evaluateOperand(o[1]));
     return true;
   }
-  script::VariableAddress target;
-  if (!r.readVariable(true, target)) return false;
-  r.variables().set(target, r.evaluate());
+  return assignRead(r);
+}
+
+[[gnu::noinline]] bool branchRead(script::ScenarioReader& r) {
+  uint16_t value = r.evaluate();
+  uint32_t address = r.readAddress();
+  if (value == 0) jumpTo(r, address);
   return true;
 }
 
@@ -39,10 +52,7 @@ bool branch(FlowContext& c) {
     if (r.evaluateOperand(o[0]) == 0) jumpTo(r, o[1].value);
     return true;
   }
-  uint16_t value = r.evaluate();
-  uint32_t address = r.readAddress();
-  if (value == 0) jumpTo(r, address);
-  return true;
+  return branchRead(r);
 }
 
 bool jump(FlowContext& c) {
@@ -74,37 +84,31 @@ bool subroutine(FlowContext& c) {
 
 // One pass of a loop head: counts the variable on (kind 1) and leaves the
 // loop when it is past the limit.
-void loopPass(script::ScenarioReader& r, uint8_t kind, uint32_t exitAddress, script::VariableAddress counter,
-              uint16_t limit, uint16_t direction, uint16_t stepSize) {
-  script::VariableBank& vars = r.variables();
+[[gnu::always_inline]] inline void loopPass(script::ScenarioReader& r, uint8_t kind, uint32_t exitAddress,
+                                            script::VariableAddress counter, uint16_t limit, uint16_t direction,
+                                            uint16_t stepSize) {
+  // A counter outside the variables reads 0 and keeps no value.
+  uint16_t none = 0;
+  uint16_t* found = r.variables().find(counter);
+  uint16_t& value = found != nullptr ? *found : none;
   if (direction == 0) {
     if (kind == 1) {
-      uint16_t value = vars.get(counter);
       if (value < stepSize) {
-        vars.set(counter, 0);
+        value = 0;
         jumpTo(r, exitAddress);
         return;
       }
-      vars.set(counter, static_cast<uint16_t>(value - stepSize));
+      value = static_cast<uint16_t>(value - stepSize);
     }
-    if (vars.get(counter) < limit) jumpTo(r, exitAddress);
+    if (value < limit) jumpTo(r, exitAddress);
   } else {
-    if (kind == 1) vars.set(counter, static_cast<uint16_t>(vars.get(counter) + stepSize));
-    if (vars.get(counter) > limit) jumpTo(r, exitAddress);
+    if (kind == 1) value = static_cast<uint16_t>(value + stepSize);
+    if (found == nullptr) value = 0;
+    if (value > limit) jumpTo(r, exitAddress);
   }
 }
 
-bool loop(FlowContext& c) {
-  script::ScenarioReader& r = c.reader;
-  // Decoded whole: kind [2 bytes] exit counter 0x7F limit direction step.
-  const script::DecodedOperand* whole = r.takeWholeOperands(7);
-  if (whole == nullptr) whole = r.takeWholeOperands(9);
-  if (whole != nullptr) {
-    const script::DecodedOperand* o = whole + (whole[0].value == script::kLoopKindWithPadding ? 3 : 1);
-    loopPass(r, static_cast<uint8_t>(whole[0].value), o[0].value, r.operandVariable(o[1]), r.evaluateOperand(o[3]),
-             r.evaluateOperand(o[4]), r.evaluateOperand(o[5]));
-    return true;
-  }
+[[gnu::noinline]] bool loopRead(script::ScenarioReader& r) {
   uint8_t kind = r.readByte();
   if (kind == script::kLoopKindWithPadding) {
     r.readByte();
@@ -117,6 +121,18 @@ bool loop(FlowContext& c) {
   uint16_t direction = r.evaluate();
   uint16_t stepSize = r.evaluate();
   loopPass(r, kind, exitAddress, counter, limit, direction, stepSize);
+  return true;
+}
+
+bool loop(FlowContext& c) {
+  script::ScenarioReader& r = c.reader;
+  // Decoded whole: kind [2 bytes] exit counter 0x7F limit direction step.
+  const script::DecodedOperand* whole = r.takeWholeOperands(7);
+  if (whole == nullptr) whole = r.takeWholeOperands(9);
+  if (whole == nullptr) return loopRead(r);
+  const script::DecodedOperand* o = whole + (whole[0].value == script::kLoopKindWithPadding ? 3 : 1);
+  loopPass(r, static_cast<uint8_t>(whole[0].value), o[0].value, r.operandVariable(o[1]), r.evaluateOperand(o[3]),
+           r.evaluateOperand(o[4]), r.evaluateOperand(o[5]));
   return true;
 }
 

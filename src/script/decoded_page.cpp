@@ -1,5 +1,7 @@
 #include "script/decoded_page.h"
 
+#include <algorithm>
+
 #include "script/dispatcher.h"
 #include "script/operand_shapes.h"
 #include "script/scenario_reader.h"
@@ -106,6 +108,21 @@ class ExpressionCompiler {
   int levels_ = 0;
 };
 
+// The evaluation code of an expression operand.
+uint8_t evaluationOf(const CompiledExpression& expression) {
+  const auto op = static_cast<uint8_t>(expression.op - kFirstExpressionOperator);
+  switch (expression.kind) {
+    case CompiledExpression::Constant:
+    case CompiledExpression::StackConstant: return DecodedOperand::EvaluateConstant;
+    case CompiledExpression::Variable: return DecodedOperand::EvaluateVariable;
+    case CompiledExpression::VariableWithConstant:
+      return static_cast<uint8_t>(DecodedOperand::EvaluateWithConstant + op);
+    case CompiledExpression::VariableWithVariable:
+      return static_cast<uint8_t>(DecodedOperand::EvaluateWithVariable + op);
+    default: return DecodedOperand::EvaluateProgram;
+  }
+}
+
 }  // namespace
 
 uint32_t DecodedPage::compile(int32_t offset) {
@@ -146,40 +163,48 @@ uint32_t DecodedPage::compile(int32_t offset) {
   return slot;
 }
 
-uint32_t DecodedPage::decodeCommand(int32_t offset, const Dispatcher& dispatcher) {
-  uint32_t& slot = commandSlots_[static_cast<size_t>(offset)];
+const DecodedCommand* DecodedPage::decodeCommand(int32_t offset, const Dispatcher& dispatcher) {
+  const DecodedCommand*& slot = commandSlots_[static_cast<size_t>(offset)];
   const uint8_t b = bytes_[offset];
   // Text before a command is printed on the way: not for this path.
-  if (b == 0x20 || b >= 0x80) return slot = kUncached;
+  if (b == 0x20 || b >= 0x80) return slot = &uncachedCommand_;
   int32_t length = 0;
   const DispatchTarget target = dispatcher.target(bytes_ + offset, size_ - offset, length);
-  if (target.handler == nullptr) return slot = kUncached;
-  DecodedCommand command{target, offset + length, static_cast<uint32_t>(operands_.size()), 0};
+  if (target.handler == nullptr) return slot = &uncachedCommand_;
+  DecodedCommand command{target, offset + length};
+  operands_.clear();
   int32_t at = command.operands;
   std::string_view signature = target.operands;
   // The loop head's shape follows from its kind byte.
   if (signature == "*" && b == '<' && at < size_) {
-    operands_.push_back({DecodedOperand::Byte, 0, 0, at, at + 1, bytes_[at]});
+    operands_.push_back({DecodedOperand::Byte, 0, at, at + 1, bytes_[at]});
     signature = loopOperands(bytes_[at]);
     ++at;
   }
-  command.whole = decodeOperands(signature, at);
+  const bool whole = decodeOperands(signature, at);
   command.end = at;
-  command.operandCount = static_cast<uint32_t>(operands_.size()) - command.firstOperand;
-  for (uint32_t i = command.firstOperand; i < operands_.size(); ++i) {
-    if (operands_[i].kind != DecodedOperand::Expression) continue;
-    const CompiledExpression& expression = expressions_[operands_[i].value];
+  command.operandCount = static_cast<uint32_t>(operands_.size());
+  command.wholeCount = whole ? command.operandCount : DecodedCommand::kNotWhole;
+  for (const DecodedOperand& operand : operands_) {
+    if (operand.kind != DecodedOperand::Expression) continue;
+    const CompiledExpression& expression = expressions_[operand.value];
     if (expression.maxDepth > command.maxDepth) command.maxDepth = expression.maxDepth;
   }
-  slot = static_cast<uint32_t>(commands_.size());
+  if (!operands_.empty()) {
+    commandOperands_.push_back(std::make_unique<DecodedOperand[]>(operands_.size()));
+    DecodedOperand* kept = commandOperands_.back().get();
+    std::copy(operands_.begin(), operands_.end(), kept);
+    command.firstOperand = kept;
+    command.lastOperand = kept + operands_.size();
+  }
   commands_.push_back(command);
-  return slot;
+  return slot = &commands_.back();
 }
 
 bool DecodedPage::decodeOperands(std::string_view signature, int32_t& at) {
   const int32_t last = size_ - 1;
   auto add = [&](DecodedOperand::Kind kind, int32_t length, uint32_t value) {
-    operands_.push_back({kind, 0, 0, at, at + length, value});
+    operands_.push_back({kind, 0, at, at + length, value});
     at += length;
   };
   for (const char form : signature) {
@@ -228,8 +253,8 @@ bool DecodedPage::decodeOperands(std::string_view signature, int32_t& at) {
         const int32_t start = at;
         at = expressions_[slot].end;
         const CompiledExpression& expression = expressions_[slot];
-        operands_.push_back({DecodedOperand::Expression, expression.kind, expression.op, start, at, slot,
-                             expression.value, expression.operand});
+        operands_.push_back({DecodedOperand::Expression, evaluationOf(expression), start, at, slot, expression.value,
+                             expression.operand});
         break;
       }
       default:

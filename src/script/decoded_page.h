@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -33,17 +35,30 @@ struct DecodedOperand {
     Variable,    // value: the variable's number (not the array-element form)
     Expression,  // value: the index of its CompiledExpression
   };
+  // How an expression is evaluated, its shape and operator in one code:
+  // a constant `a`, variable `a`, the program of CompiledExpression
+  // `value`, or variable `a` (operator) constant `b` or variable `b`, the
+  // operator's distance from 0x74 added to the code.
+  enum Evaluation : uint8_t {
+    EvaluateConstant = 0,
+    EvaluateVariable = 1,
+    EvaluateProgram = 2,
+    EvaluateWithConstant = 16,
+    EvaluateWithVariable = 32,
+  };
   Kind kind;
-  // An expression's kind, operator and `value` and `operand` copied from
-  // its CompiledExpression, for the shapes that run without the steps.
-  uint8_t shape = 0;
-  uint8_t op = 0;
+  uint8_t evaluation = 0;
   int32_t at;   // the read position where it starts
   int32_t end;  // the read position after it
   uint32_t value;
+  // An expression's `value` and `operand` copied from its
+  // CompiledExpression, for the shapes that run without the steps.
   uint16_t a = 0;
   uint16_t b = 0;
 };
+
+// The operators of expressions, 0x74 to 0x7E.
+inline constexpr uint8_t kFirstExpressionOperator = 0x74;
 
 // A command whose letter (and sub-command byte) was read once: the target
 // the dispatcher gives it, the read position after those bytes, and the
@@ -53,11 +68,15 @@ struct DecodedOperand {
 struct DecodedCommand {
   DispatchTarget target;
   int32_t operands = 0;
-  uint32_t firstOperand = 0;  // index in the page's operands
+  // The decoded operands, kept by the page while it lasts.
+  const DecodedOperand* firstOperand = nullptr;
+  const DecodedOperand* lastOperand = nullptr;  // past the last one
   uint32_t operandCount = 0;
-  // Set when the signature's every operand was decoded: a handler may then
-  // take them all at once (ScenarioReader::takeWholeOperands).
-  bool whole = false;
+  // operandCount when the signature's every operand was decoded: a handler
+  // may then take them all at once (ScenarioReader::takeWholeOperands);
+  // kNotWhole otherwise.
+  uint32_t wholeCount = 0;
+  static constexpr uint32_t kNotWhole = UINT32_MAX;
   // The stack slots its expressions need, the most of any one of them
   // (they run one after another).
   uint8_t maxDepth = 0;
@@ -103,7 +122,7 @@ struct CompiledExpression {
 
 // The expression operators 0x74 to 0x7E: and, or, xor, saturating ×,
 // ÷ (by 0 gives 0), saturating +, − floored at 0, =, <, >, ≠.
-inline uint16_t applyExpressionOperator(uint8_t op, uint16_t l, uint16_t r) {
+[[gnu::always_inline]] inline uint16_t applyExpressionOperator(uint8_t op, uint16_t l, uint16_t r) {
   switch (op) {
     case 0x74: return l & r;
     case 0x75: return l | r;
@@ -129,7 +148,10 @@ class DecodedPage {
  public:
   // `size` bytes at `bytes`; the page must outlive this object.
   DecodedPage(const uint8_t* bytes, int32_t size)
-      : bytes_(bytes), size_(size), slots_(static_cast<size_t>(size), kUnknown) {}
+      : bytes_(bytes),
+        size_(size),
+        slots_(static_cast<size_t>(size), kUnknown),
+        commandSlots_(static_cast<size_t>(size), nullptr) {}
 
   // The program for the expression at `offset` (inside the page), compiled
   // on first use; null when it must be read byte by byte.
@@ -142,17 +164,14 @@ class DecodedPage {
   // on first use; null when it is text, or no handler runs it, or its
   // sub-command byte lies past the page end: the byte by byte path then
   // does what it always did.
+  // A command stays where it is as long as the page.
   const DecodedCommand* commandAt(int32_t offset, const Dispatcher& dispatcher) {
-    if (commandSlots_.empty()) commandSlots_.assign(static_cast<size_t>(size_), kUnknown);
-    uint32_t slot = commandSlots_[static_cast<size_t>(offset)];
-    if (slot == kUnknown) slot = decodeCommand(offset, dispatcher);
-    return slot == kUncached ? nullptr : &commands_[slot];
+    const DecodedCommand* command = commandSlots_[static_cast<size_t>(offset)];
+    if (command == nullptr) [[unlikely]] command = decodeCommand(offset, dispatcher);
+    return command == &uncachedCommand_ ? nullptr : command;
   }
   const ExpressionStep* steps() const { return steps_.data(); }
   const uint8_t* bytes() const { return bytes_; }
-  // The operands of every decoded command; valid until the next command
-  // is decoded.
-  const DecodedOperand* operands() const { return operands_.data(); }
   const CompiledExpression& expression(uint32_t index) const { return expressions_[index]; }
 
  private:
@@ -160,7 +179,7 @@ class DecodedPage {
   static constexpr uint32_t kUncached = UINT32_MAX - 1;
 
   uint32_t compile(int32_t offset);
-  uint32_t decodeCommand(int32_t offset, const Dispatcher& dispatcher);
+  const DecodedCommand* decodeCommand(int32_t offset, const Dispatcher& dispatcher);
   // Appends the operands of signature `signature` from `at` on; false when
   // the rest cannot be known from the bytes.
   bool decodeOperands(std::string_view signature, int32_t& at);
@@ -170,9 +189,14 @@ class DecodedPage {
   std::vector<uint32_t> slots_;  // per offset: an index in expressions_, kUnknown or kUncached
   std::vector<CompiledExpression> expressions_;
   std::vector<ExpressionStep> steps_;
-  std::vector<uint32_t> commandSlots_;  // per offset: an index in commands_, kUnknown or kUncached
-  std::vector<DecodedCommand> commands_;
+  // Per offset: one of commands_, null when not looked up yet, or
+  // &uncachedCommand_ when the byte by byte path runs it.
+  std::vector<const DecodedCommand*> commandSlots_;
+  std::deque<DecodedCommand> commands_;
+  DecodedCommand uncachedCommand_;
+  // The operands of the command being decoded, then each command's own.
   std::vector<DecodedOperand> operands_;
+  std::vector<std::unique_ptr<DecodedOperand[]>> commandOperands_;
 };
 
 }  // namespace vantor::script

@@ -64,8 +64,8 @@ class ScenarioReader {
   // it instead of the bytes. Any other read reads the bytes as always.
   void beginDecoded(const DecodedCommand& command) {
     position_ = command.operands;
-    nextOperand_ = decoded_->operands() + command.firstOperand;
-    operandsEnd_ = nextOperand_ + command.operandCount;
+    nextOperand_ = command.firstOperand;
+    operandsEnd_ = command.lastOperand;
     command_ = &command;
   }
   // After the command (and whenever the decoded page changes): its
@@ -84,8 +84,8 @@ class ScenarioReader {
   // conditions only the stack's room is left to check.)
   const DecodedOperand* takeWholeOperands(uint32_t count) {
     const DecodedCommand* command = command_;
-    if (command == nullptr || command->operandCount != count || !command->whole ||
-        position_ != command->operands || depth_ + command->maxDepth > kExpressionStackSize) {
+    if (command == nullptr || command->wholeCount != count || position_ != command->operands ||
+        depth_ + command->maxDepth > kExpressionStackSize) {
       return nullptr;
     }
     const DecodedOperand* first = nextOperand_;
@@ -96,9 +96,16 @@ class ScenarioReader {
   }
   // The value of an expression operand taken with takeWholeOperands, as
   // evaluate() would give it read in its place.
-  uint16_t evaluateOperand(const DecodedOperand& operand) {
-    if (operand.shape == CompiledExpression::Program) return valueOf(decoded_->expression(operand.value));
-    return shapeValue(operand.shape, operand.op, operand.a, operand.b);
+  [[gnu::always_inline]] uint16_t evaluateOperand(const DecodedOperand& operand) {
+    const uint8_t code = operand.evaluation;
+    if (code == DecodedOperand::EvaluateConstant) return operand.a;
+    if (code == DecodedOperand::EvaluateProgram) [[unlikely]] {
+      return run(*decoded_, decoded_->expression(operand.value));
+    }
+    const uint16_t left = variables_.value(operand.a);
+    if (code == DecodedOperand::EvaluateVariable) return left;
+    const uint16_t right = code >= DecodedOperand::EvaluateWithVariable ? variables_.value(operand.b) : operand.b;
+    return applyExpressionOperator(static_cast<uint8_t>(kFirstExpressionOperator + (code & 15)), left, right);
   }
   // The variable of a variable operand, resolved.
   VariableAddress operandVariable(const DecodedOperand& operand) const {

@@ -48,6 +48,20 @@ class VariableBank {
     auto& values = pages_[address.page].values;
     if (address.index < values.size()) values[address.index] = value;
   }
+  // The value of variable `number`, resolved.
+  uint16_t value(uint16_t number) const {
+    const Binding& b = bindings_[number];
+    if (b.arrayPage != 0) return get({b.arrayPage, static_cast<uint16_t>(main(b.indexVariable) + b.base)});
+    const auto& values = pages_[0].values;
+    return number < values.size() ? values[number] : 0;
+  }
+  // Where the variable at `address` is kept; null where get reads 0 and
+  // set is ignored.
+  uint16_t* find(VariableAddress address) {
+    if (address.page >= kPageCount) return nullptr;
+    auto& values = pages_[address.page].values;
+    return address.index < values.size() ? values.data() + address.index : nullptr;
+  }
   uint16_t main(uint32_t index) const { return index < kMainPageSize ? pages_[0].values[index] : 0; }
 
   VariableAddress resolve(uint16_t number) const {

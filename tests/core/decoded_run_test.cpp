@@ -172,6 +172,32 @@ std::vector<uint8_t> nearlyFullStack() {
   return p.bytes;
 }
 
+// Loop heads whose counter is bound to an array page that does not exist:
+// it reads 0 and keeps nothing, counting up (the body's own test ends it)
+// and counting down (which leaves at once).
+std::vector<uint8_t> counterOutsideTheVariables() {
+  Page p;
+  p.op({'D', 'S', 0x81, 0x7F, 0x86, 0x7F, 0x40, 0x7F, 0x45, 0x7F});  // v6 -> page 5 at v1
+  const uint32_t up = p.here();
+  p.op({'<', 1});
+  const uint32_t upExit = p.here();
+  p.address(0).op({0x86, 0x7F, 0x43, 0x7F, 0x41, 0x7F, 0x41, 0x7F});
+  p.op({'!', 0x82, 0x82, 0x41, 0x79, 0x7F});  // v2 = v2 + 1
+  const uint32_t leave = p.here() + 5;
+  p.op({'{', 0x82, 0x4C, 0x7C, 0x7F}).address(0);  // v2 < 12, else out
+  p.op({'>'}).address(up);
+  p.patch(upExit, p.here());
+  p.patch(leave, p.here());
+  const uint32_t down = p.here();
+  p.op({'<', 1});
+  const uint32_t downExit = p.here();
+  p.address(0).op({0x86, 0x7F, 0x40, 0x7F, 0x40, 0x7F, 0x41, 0x7F});
+  p.op({'>'}).address(down);
+  p.patch(downExit, p.here());
+  p.op({'O'});
+  return p.bytes;
+}
+
 class DecodedRunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(DecodedRunTest, RunsLikeTheBytes) {
@@ -191,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, DecodedRunTest,
                                            RunCase{"JumpIntoTheLoopHead", &jumpIntoTheLoopHead, 40},
                                            RunCase{"LoopHeadCutAtThePageEnd", &loopHeadCutAtThePageEnd, 10},
                                            RunCase{"PaddedLoopHead", &paddedLoopHead, 20},
-                                           RunCase{"NearlyFullStack", &nearlyFullStack, 30}),
+                                           RunCase{"NearlyFullStack", &nearlyFullStack, 30},
+                                           RunCase{"CounterOutsideTheVariables", &counterOutsideTheVariables, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodedRunTest, APageReplacedIsReadAnew) {
