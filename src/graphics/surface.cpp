@@ -78,7 +78,7 @@ bool Surface::create(host::WindowHandle* window, int width, int height, int dept
   int rowBytes = depth == 1 ? (width + 7) / 8 : width * (depth / 8);
   int pitch = (rowBytes + 3) & ~3;
   try {
-    pixels_.assign(static_cast<size_t>(pitch) * static_cast<size_t>(height), 0);
+    pixels_.reset(static_cast<size_t>(pitch) * static_cast<size_t>(height));
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -19,6 +19,7 @@
 #include "graphics/geometry.h"
 #include "graphics/palette_state.h"
 #include "platform/sync.h"
+#include "platform/zeroed_buffer.h"
 
 namespace vantor::host {
 class WindowHandle;
@@ -143,7 +144,7 @@ class Surface {
  private:
   bool presentArea(host::WindowHandle* window, Rect area, const PatternBrush* brush, RasterOp op);
 
-  std::vector<uint8_t> pixels_;
+  platform::ZeroedBuffer<uint8_t> pixels_;  // zero pages until drawn on
   PaletteState palette_;
   DrawingLock drawingLock_{palette_.mutex()};
   bool created_ = false;

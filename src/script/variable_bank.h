@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/zeroed_buffer.h"
+
 namespace vantor::script {
 
 inline constexpr int kPageCount = 257;
@@ -94,7 +96,7 @@ class VariableBank {
   };
 
   std::array<VariablePage, kPageCount> pages_;
-  std::vector<Binding> bindings_;
+  platform::ZeroedBuffer<Binding> bindings_;  // zero pages until bound
   TouchedRange touchedBindings_;
 };
 

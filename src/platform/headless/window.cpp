@@ -13,7 +13,7 @@ HeadlessWindow::HeadlessWindow(Post post) : post_(std::move(post)) {
 }
 
 void HeadlessWindow::resizeFrame(int width, int height) {
-  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  pixels_.reset(static_cast<size_t>(width) * static_cast<size_t>(height));
   frame_.pixels = pixels_.data();
   frame_.width = width;
   frame_.height = height;
@@ -124,7 +124,7 @@ void HeadlessWindow::returnFrame(Frame* frame) {
 
 Size HeadlessWindow::snapshot(std::vector<uint32_t>& pixels) {
   std::lock_guard<std::mutex> frame(frameMutex_);
-  pixels = pixels_;
+  pixels.assign(pixels_.begin(), pixels_.end());
   return {frame_.width, frame_.height};
 }
 

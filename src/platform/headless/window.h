@@ -11,6 +11,7 @@
 
 #include "platform/events.h"
 #include "platform/window.h"
+#include "platform/zeroed_buffer.h"
 
 namespace vantor::platform {
 
@@ -56,7 +57,7 @@ class HeadlessWindow final : public Window {
   Post post_;
   mutable std::mutex stateMutex_;  // everything but the pixels
   std::mutex frameMutex_;          // the lent frame
-  std::vector<uint32_t> pixels_;
+  ZeroedBuffer<uint32_t> pixels_;  // zero pages until drawn on
   Frame frame_;
   bool alive_ = false;
   bool visible_ = false;
