@@ -1,9 +1,9 @@
 #include "platform/track_cd.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
+#include <cstdio>
 
+#include "platform/sndfile_library.h"
 #include "platform/track_files.h"
 
 namespace vantor::platform {
@@ -19,6 +19,7 @@ constexpr sf_count_t kChunkFrames = 4096;
 // ring of stereo frames at the file's rate (the feeder writes, the audio
 // thread reads).
 struct TrackCd::Stream {
+  const SndfileLibrary* sndfile = nullptr;
   SNDFILE* file = nullptr;
   SF_INFO info{};
   std::vector<float> ring;  // stereo frames
@@ -34,7 +35,7 @@ struct TrackCd::Stream {
   uint64_t fraction = 2ull << 32;
 
   ~Stream() {
-    if (file != nullptr) sf_close(file);
+    if (file != nullptr) sndfile->close(file);
   }
 };
 
@@ -65,8 +66,16 @@ uint32_t TrackCd::play(int track) {
   if (!open_) return 0;
   auto found = tracks_.find(track);
   if (found == tracks_.end()) return 0;
+  std::string error;
+  const SndfileLibrary* sndfile = sndfileLibrary(error);
+  if (sndfile == nullptr) {
+    if (!loadErrorReported_) std::fprintf(stderr, "vantor36: CD tracks cannot be played: %s\n", error.c_str());
+    loadErrorReported_ = true;
+    return 0;
+  }
   auto stream = std::make_unique<Stream>();
-  stream->file = sf_open(found->second.c_str(), SFM_READ, &stream->info);
+  stream->sndfile = sndfile;
+  stream->file = sndfile->open(found->second.c_str(), SFM_READ, &stream->info);
   if (stream->file == nullptr || stream->info.samplerate <= 0 || stream->info.channels <= 0) return 0;
 
   serial_ = ++nextSerial_;
@@ -91,7 +100,7 @@ void TrackCd::feed(Stream& s, uint32_t serial) {
     const uint64_t used = s.written.load() - s.read.load();
     const uint64_t space = s.capacity - used;
     if (!atEnd && space >= static_cast<uint64_t>(kChunkFrames)) {
-      const sf_count_t got = sf_readf_float(s.file, chunk.data(), kChunkFrames);
+      const sf_count_t got = s.sndfile->readFloatFrames(s.file, chunk.data(), kChunkFrames);
       uint64_t w = s.written.load();
       for (sf_count_t i = 0; i < got; ++i, ++w) {
         const float* in = &chunk[static_cast<size_t>(i) * static_cast<size_t>(channels)];

@@ -48,6 +48,7 @@ class TrackCd final : public CdAudio, private AudioSource {
   std::string directory_;
 
   bool open_ = false;
+  bool loadErrorReported_ = false;  // the library that cannot be loaded is named once
   std::map<int, std::string> tracks_;
   int trackCount_ = 0;
   uint32_t nextSerial_ = 0;

@@ -32,6 +32,14 @@ grep -q '"reason": *"quit"' "$state" || { echo "the installed demo did not play 
 if ldd "$prefix/bin/vantor36" | grep -E -q 'libSDL2|libfluidsynth|imgui'; then
   echo "the program links the window backend's libraries itself:"; ldd "$prefix/bin/vantor36"; exit 1
 fi
+# Libraries a run may never need are opened when first used: libsndfile
+# with the first CD track, FluidSynth with the first synthesizer.
+if ldd "$prefix/bin/vantor36" | grep -q 'libsndfile'; then
+  echo "the program links libsndfile at start-up:"; ldd "$prefix/bin/vantor36"; exit 1
+fi
+if ldd "$prefix/lib/vantor36/vantor36-sdl.so" | grep -q 'libfluidsynth'; then
+  echo "the window backend links FluidSynth at start-up:"; ldd "$prefix/lib/vantor36/vantor36-sdl.so"; exit 1
+fi
 strong() { nm -D --defined-only "$1" | awk '$2 ~ /^[TDBR]$/ && $3 !~ /^(__bss_start|_edata|_end)$/ { print $3 }' | sort -u; }
 twice="$(comm -12 <(strong "$prefix/bin/vantor36") <(strong "$prefix/lib/vantor36/vantor36-sdl.so"))"
 [ -z "$twice" ] || { echo "defined in both the program and its module:"; echo "$twice" | c++filt | head; exit 1; }

@@ -6,8 +6,52 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/shared_library.h"
+
 namespace vantor::platform {
 namespace {
+
+// FluidSynth is opened when the first synthesizer is made (a run with no
+// sound device or no SoundFont never maps it, nor its tree: GLib, JACK,
+// PulseAudio, libsndfile, ...).
+#define VANTOR_FLUID_FUNCTIONS(X)                                                                          \
+  X(fluid_set_log_function) X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)        \
+  X(fluid_settings_setint) X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload)                 \
+  X(fluid_synth_noteon) X(fluid_synth_noteoff) X(fluid_synth_key_pressure) X(fluid_synth_cc)               \
+  X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)                 \
+  X(fluid_synth_sysex) X(fluid_synth_all_notes_off) X(fluid_synth_write_float)
+
+struct FluidLibrary {
+#define VANTOR_FLUID_POINTER(name) decltype(&::name) name = nullptr;
+  VANTOR_FLUID_FUNCTIONS(VANTOR_FLUID_POINTER)
+#undef VANTOR_FLUID_POINTER
+};
+
+struct LoadedFluid {
+  FluidLibrary library;
+  bool ok = false;
+  std::string error;
+};
+
+LoadedFluid loadFluid() {
+  LoadedFluid loaded;
+  void* handle = openSharedLibrary(VANTOR_FLUIDSYNTH_SONAME, loaded.error);
+  if (handle == nullptr) return loaded;
+  loaded.ok = true;
+#define VANTOR_FLUID_BIND(name) loaded.ok = loaded.ok && bindFunction(handle, #name, loaded.library.name);
+  VANTOR_FLUID_FUNCTIONS(VANTOR_FLUID_BIND)
+#undef VANTOR_FLUID_BIND
+  if (!loaded.ok) loaded.error = VANTOR_FLUIDSYNTH_SONAME " lacks a function it should have";
+  return loaded;
+}
+
+// The library's functions, loaded once per process; null when it cannot be
+// loaded, with the reason in `error`.
+const FluidLibrary* fluidLibrary(std::string& error) {
+  static const LoadedFluid loaded = loadFluid();
+  if (!loaded.ok) error = loaded.error;
+  return loaded.ok ? &loaded.library : nullptr;
+}
 
 constexpr double kFluidDefaultGain = 0.2;
 constexpr int kChunkFrames = 512;
@@ -23,9 +67,9 @@ void logToStderr(int level, const char* message, void*) {
   if (level == FLUID_PANIC) std::fprintf(stderr, "vantor36: warning: fluidsynth: %s\n", message);
 }
 
-void quietLog() {
-  static const bool once = [] {
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, logToStderr, nullptr);
+void quietLog(const FluidLibrary& fluid) {
+  static const bool once = [&fluid] {
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid.fluid_set_log_function(level, logToStderr, nullptr);
     return true;
   }();
   (void)once;
@@ -33,10 +77,11 @@ void quietLog() {
 
 class FluidSynth final : public MidiSynth {
  public:
-  FluidSynth(fluid_settings_t* settings, fluid_synth_t* synth) : settings_(settings), synth_(synth) {}
+  FluidSynth(const FluidLibrary& fluid, fluid_settings_t* settings, fluid_synth_t* synth)
+      : fluid_(fluid), settings_(settings), synth_(synth) {}
   ~FluidSynth() override {
-    delete_fluid_synth(synth_);
-    delete_fluid_settings(settings_);
+    fluid_.delete_fluid_synth(synth_);
+    fluid_.delete_fluid_settings(settings_);
   }
   FluidSynth(const FluidSynth&) = delete;
   FluidSynth& operator=(const FluidSynth&) = delete;
@@ -47,29 +92,29 @@ class FluidSynth final : public MidiSynth {
     const int d1 = static_cast<int>(message >> 8 & 0x7F);
     const int d2 = static_cast<int>(message >> 16 & 0x7F);
     switch (status & 0xF0) {
-      case 0x80: fluid_synth_noteoff(synth_, channel, d1); break;
-      case 0x90: fluid_synth_noteon(synth_, channel, d1, d2); break;  // velocity 0 is a note-off there
-      case 0xA0: fluid_synth_key_pressure(synth_, channel, d1, d2); break;
-      case 0xB0: fluid_synth_cc(synth_, channel, d1, d2); break;
-      case 0xC0: fluid_synth_program_change(synth_, channel, d1); break;
-      case 0xD0: fluid_synth_channel_pressure(synth_, channel, d1); break;
-      case 0xE0: fluid_synth_pitch_bend(synth_, channel, d1 | d2 << 7); break;
+      case 0x80: fluid_.fluid_synth_noteoff(synth_, channel, d1); break;
+      case 0x90: fluid_.fluid_synth_noteon(synth_, channel, d1, d2); break;  // velocity 0 is a note-off there
+      case 0xA0: fluid_.fluid_synth_key_pressure(synth_, channel, d1, d2); break;
+      case 0xB0: fluid_.fluid_synth_cc(synth_, channel, d1, d2); break;
+      case 0xC0: fluid_.fluid_synth_program_change(synth_, channel, d1); break;
+      case 0xD0: fluid_.fluid_synth_channel_pressure(synth_, channel, d1); break;
+      case 0xE0: fluid_.fluid_synth_pitch_bend(synth_, channel, d1 | d2 << 7); break;
       default: break;  // not a channel message
     }
   }
 
   void longMessage(const uint8_t* data, size_t size) override {
     if (size < 2 || data[0] != 0xF0 || data[size - 1] != 0xF7) return;
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr, nullptr,
+    fluid_.fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 2), nullptr, nullptr,
                       nullptr, 0);
   }
 
-  void allNotesOff() override { fluid_synth_all_notes_off(synth_, -1); }
+  void allNotesOff() override { fluid_.fluid_synth_all_notes_off(synth_, -1); }
 
   void render(float* out, int frames, int) override {
     while (frames > 0) {
       const int n = std::min(frames, kChunkFrames);
-      fluid_synth_write_float(synth_, n, buffer_, 0, 2, buffer_, 1, 2);
+      fluid_.fluid_synth_write_float(synth_, n, buffer_, 0, 2, buffer_, 1, 2);
       for (int i = 0; i < n * 2; ++i) out[i] += buffer_[i];
       out += static_cast<size_t>(n) * 2;
       frames -= n;
@@ -77,6 +122,7 @@ class FluidSynth final : public MidiSynth {
   }
 
  private:
+  const FluidLibrary& fluid_;
   fluid_settings_t* settings_;
   fluid_synth_t* synth_;
   float buffer_[kChunkFrames * 2] = {};
@@ -99,33 +145,40 @@ std::string chooseSoundFont(const std::string& asked, const std::vector<std::str
 }
 
 std::unique_ptr<MidiSynth> makeFluidSynth(const std::string& soundFont, double gain, int rate, std::string& error) {
-  quietLog();
   if (!isFile(soundFont)) {
     error = "no such SoundFont file " + soundFont;
     return nullptr;
   }
-  fluid_settings_t* settings = new_fluid_settings();
+  std::string reason;
+  const FluidLibrary* library = fluidLibrary(reason);
+  if (library == nullptr) {
+    error = "FluidSynth cannot start (" + reason + ")";
+    return nullptr;
+  }
+  const FluidLibrary& fluid = *library;
+  quietLog(fluid);
+  fluid_settings_t* settings = fluid.new_fluid_settings();
   if (settings == nullptr) {
     error = "FluidSynth cannot start";
     return nullptr;
   }
-  fluid_settings_setnum(settings, "synth.sample-rate", rate);
-  fluid_settings_setnum(settings, "synth.gain", std::clamp(kFluidDefaultGain * gain, 0.0, 10.0));
+  fluid.fluid_settings_setnum(settings, "synth.sample-rate", rate);
+  fluid.fluid_settings_setnum(settings, "synth.gain", std::clamp(kFluidDefaultGain * gain, 0.0, 10.0));
   // Every call comes from the audio thread, one at a time.
-  fluid_settings_setint(settings, "synth.threadsafe-api", 0);
-  fluid_synth_t* synth = new_fluid_synth(settings);
+  fluid.fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  fluid_synth_t* synth = fluid.new_fluid_synth(settings);
   if (synth == nullptr) {
-    delete_fluid_settings(settings);
+    fluid.delete_fluid_settings(settings);
     error = "FluidSynth cannot start";
     return nullptr;
   }
-  if (fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+  if (fluid.fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    fluid.delete_fluid_synth(synth);
+    fluid.delete_fluid_settings(settings);
     error = "cannot load the SoundFont " + soundFont;
     return nullptr;
   }
-  return std::make_unique<FluidSynth>(settings, synth);
+  return std::make_unique<FluidSynth>(fluid, settings, synth);
 }
 
 }  // namespace vantor::platform
