@@ -16,6 +16,7 @@
 #include "platform/posix/sockets.h"
 #include "platform/posix/thread_sync.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/compose_cache.h"
 #include "platform/sdl/midi.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/events.h"
@@ -37,7 +38,7 @@ class SdlSession {
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 
-  bool start(std::string& error) {
+  bool start(const std::string& configDir, std::string& error) {
     // SIGINT, SIGTERM and SIGHUP are ours (platform/signals.h: they end the
     // run, not ask to quit); main has installed them, tests may not have.
     installSignalHandling();
@@ -45,6 +46,7 @@ class SdlSession {
     // Closing the window is the close box (Close), never a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    useComposeCache(configDir);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open the display (") + SDL_GetError() +
               "); set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
@@ -119,7 +121,7 @@ class SdlBackend final : public Backend {
 
 std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& options, std::string& error) {
   auto session = std::make_unique<SdlSession>();
-  if (!session->start(error)) return nullptr;
+  if (!session->start(options.configDir, error)) return nullptr;
   rememberFontFilesIn(options.configDir);
   return std::make_unique<SdlBackend>(std::move(session), options);
 }
