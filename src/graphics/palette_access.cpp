@@ -14,7 +14,7 @@ int usableCount(int count, int start) {
 
 int PaletteAccess::setColours(const uint32_t* colours, int count, int start) {
   int used = colours == nullptr ? 0 : usableCount(count, start);
-  for (int i = 0; i < used; ++i) palette_.setColour(start + i, colours[i]);
+  if (used > 0) palette_.setColours(colours, used, start);
   return used;
 }
 

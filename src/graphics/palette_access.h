@@ -1,4 +1,5 @@
-// Bulk access to the screen palette through `setColour` and `getColour`.
+// Bulk access to the screen palette: whole runs of entries as `setColour`
+// and `getColour` give them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "graphics/palette_state.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vantor::graphics {
 namespace {
@@ -20,6 +21,30 @@ constexpr uint32_t swapRedBlue(uint32_t value) {
 
 bool isStatic(int index) { return index < PaletteState::kStaticLow || index >= PaletteState::kStaticHigh; }
 
+// The entries a palette starts with: the static colours where they belong,
+// black of its own elsewhere. Worked out once and copied whole.
+struct StartTables {
+  std::array<PaletteEntry, PaletteState::kEntries> logical{};
+  std::array<uint32_t, PaletteState::kEntries> live{};
+};
+
+const StartTables& startTables() {
+  static const StartTables tables = [] {
+    StartTables t;
+    for (int i = 0; i < PaletteState::kEntries; ++i) {
+      const auto at = static_cast<size_t>(i);
+      if (isStatic(i)) {
+        t.logical[at] = {static_cast<uint8_t>(i), 0, 0, kEntryExplicit};
+        t.live[at] = swapRedBlue(PaletteState::staticColour(i));
+      } else {
+        t.logical[at] = {0, 0, 0, kEntryNoCollapse};
+      }
+    }
+    return t;
+  }();
+  return tables;
+}
+
 }  // namespace
 
 uint32_t PaletteState::staticColour(int index) {
@@ -33,15 +58,8 @@ bool PaletteState::initPalette(host::WindowHandle* /*window*/, bool eightBit, bo
   if (initialised_) return false;
   // The desktop is never a palette device here: the static colours are the
   // standard ones, which already have black at 0 and white at 255.
-  for (int i = 0; i < kEntries; ++i) {
-    if (isStatic(i)) {
-      logical_[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), 0, 0, kEntryExplicit};
-      liveTable_[static_cast<size_t>(i)] = swapRedBlue(staticColour(i));
-    } else {
-      logical_[static_cast<size_t>(i)] = {0, 0, 0, kEntryNoCollapse};
-      liveTable_[static_cast<size_t>(i)] = 0;
-    }
-  }
+  logical_ = startTables().logical;
+  liveTable_ = startTables().live;
   if (allowAll) logical_[255] = {255, 255, 255, kEntryNoCollapse};
   allowAllEntries_ = allowAll;
   eightBit_ = eightBit;
@@ -69,6 +87,19 @@ void PaletteState::setColour(int index, uint32_t value) {
 void PaletteState::setRGB(int index, uint8_t red, uint8_t green, uint8_t blue) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   pending_ = true;
+  storeRGB(index, red, green, blue);
+}
+
+void PaletteState::setColours(const uint32_t* colours, int count, int start) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  pending_ = true;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t value = colours[i];
+    storeRGB(start + i, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16));
+  }
+}
+
+void PaletteState::storeRGB(int index, uint8_t red, uint8_t green, uint8_t blue) {
   if (index < 0 || index >= kEntries || protectedEntry(index)) return;
   auto at = static_cast<size_t>(index);
   uint32_t table = static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;

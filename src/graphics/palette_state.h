@@ -54,6 +54,9 @@ class PaletteState {
   // marks the palette pending. Out-of-range indexes write nothing.
   void setColour(int index, uint32_t value);
   void setRGB(int index, uint8_t red, uint8_t green, uint8_t blue);
+  // Entries start to start + count − 1 from `colours` (0x00BBGGRR) as
+  // setColour sets each, under one hold of the lock; count > 0.
+  void setColours(const uint32_t* colours, int count, int start);
   // The back table in back mode, else the live table; 0 outside 0 to 255.
   uint32_t getColour(int index) const;
 
@@ -83,6 +86,7 @@ class PaletteState {
 
  private:
   bool protectedEntry(int index) const;  // caller holds mutex_
+  void storeRGB(int index, uint8_t red, uint8_t green, uint8_t blue);  // caller holds mutex_
   template <typename T>
   T locked(const T& field) const {
     std::lock_guard<std::recursive_mutex> guard(mutex_);

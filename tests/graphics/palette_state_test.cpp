@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace vantor::graphics {
 namespace {
 
@@ -39,6 +42,34 @@ TEST(PaletteStateTest, StaticEntriesAreProtectedOnlyOnEightBitSurfacesWithoutAll
     palette.setColour(c.index, 0x123456);
     EXPECT_TRUE(palette.pending()) << c.index;
     EXPECT_EQ(palette.getColour(c.index), c.written ? 0x123456u : before) << c.eightBit << c.allowAll << c.index;
+  }
+}
+
+TEST(PaletteStateTest, ARunOfColoursSetsWhatOneColourAtATimeSets) {
+  struct Case {
+    bool eightBit, allowAll, backMode;
+    int start, count;
+  };
+  for (Case c : {Case{true, false, false, 0, 256}, Case{true, false, false, 240, 16}, Case{true, true, false, 0, 256},
+                 Case{false, false, false, 5, 10}, Case{true, false, true, 3, 250}}) {
+    PaletteState one;
+    PaletteState run;
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < c.count; ++i) colours.push_back(0x010203u * static_cast<uint32_t>(i + 1));
+    for (PaletteState* palette : {&one, &run}) {
+      palette->initPalette(nullptr, c.eightBit, c.allowAll);
+      palette->setBackMode(c.backMode);
+      palette->flushPending();
+    }
+    for (int i = 0; i < c.count; ++i) one.setColour(c.start + i, colours[static_cast<size_t>(i)]);
+    run.setColours(colours.data(), c.count, c.start);
+    EXPECT_TRUE(run.pending()) << c.start;
+    uint32_t back[PaletteState::kEntries];
+    uint32_t expectedBack[PaletteState::kEntries];
+    run.copyBackTable(back);
+    one.copyBackTable(expectedBack);
+    EXPECT_TRUE(std::equal(back, back + PaletteState::kEntries, expectedBack)) << c.start;
+    EXPECT_EQ(run.liveColours(), one.liveColours()) << c.start;
   }
 }
 
