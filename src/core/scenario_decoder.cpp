@@ -221,7 +221,7 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
     }
     if (!messageWindow_.printMessage(pendingText_)) return false;
   }
-  capture_.append(reader_.strings(), pendingText_);
+  if (capture_.on) capture_.append(reader_.strings(), pendingText_);
   pendingText_.clear();
   return true;
 }

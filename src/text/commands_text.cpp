@@ -50,7 +50,8 @@ bool keyWait(TextContext& c) {
   if (!waited) return false;
   c.messageWindow.clearSlot(true);
   c.messageWindow.resetCursor();
-  c.capture.keyWait(c.reader.strings());
+  // Without a capture the strings stay as they are (and unmarked for reset).
+  if (c.capture.on) c.capture.keyWait(c.reader.strings());
   return true;
 }
 
