@@ -83,11 +83,13 @@ class HostWindow {
   // scenario sets (text advance, joypad, menus stopping text advance) as
   // they start.
   void resetGameSwitches() {
+    // The menu shows two of the switches; it is built again only when one of them changes.
+    const bool menuChanges = textAdvance_ || joypadEnabled_;
     quitRequested_ = false;
     textAdvance_ = false;
     joypadEnabled_ = false;
     menuStopsTextAdvance_ = true;
-    refreshMenu();
+    if (menuChanges) refreshMenu();
   }
   bool textAdvance() const { return textAdvance_; }
   bool joypadEnabled() const { return joypadEnabled_; }
