@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,18 @@ namespace {
 struct Demo {
   std::vector<vantor::testkit::ListingLine> lines;
   std::vector<vantor::tools::GameText> texts;
+  std::optional<vantor::tools::TextIndex> index;
 };
 
 const Demo& demo() {
-  static const Demo game = [] {
+  static const Demo& game = *[] {
     std::ifstream in(VANTOR_SOURCE_DIR "/demo/demo.vsa", std::ios::binary);
     const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Demo d;
-    d.lines = vantor::testkit::listScenario(vantor::testkit::assembleOrThrow(source, "demo.vsa"));
-    d.texts = vantor::tools::collectTexts(d.lines);
-    vantor::testkit::assembleOrThrow(vantor::testkit::joinListing(d.lines), "demo listing");
+    auto* d = new Demo;  // kept to the end: the index points into its texts
+    d->lines = vantor::testkit::listScenario(vantor::testkit::assembleOrThrow(source, "demo.vsa"));
+    d->texts = vantor::tools::collectTexts(d->lines);
+    d->index.emplace(d->texts);
+    vantor::testkit::assembleOrThrow(vantor::testkit::joinListing(d->lines), "demo listing");
     return d;
   }();
   return game;
@@ -46,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The catalogue writes only into the pages it reports changed: the
   // listing is copied back from the demo's only after such an input.
   static auto& lines = *new std::vector<vantor::testkit::ListingLine>(game.lines);
-  const auto report = vantor::tools::applyCatalogue(catalogue, game.texts, lines);
+  const auto report = vantor::tools::applyCatalogue(catalogue, *game.index, lines);
   // The demo's own listing assembled at the start: only a changed one is
   // assembled again (whole, for the calls between its pages).
   if (report.changedPages.empty()) return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/utf8.h"
 #include "testkit/scenario_text.h"
@@ -169,16 +170,28 @@ std::optional<std::string> encodeTranslation(const std::string& escaped, TextKin
   return sjis;
 }
 
-InsertReport applyCatalogue(const PoFile& catalogue, const std::vector<GameText>& texts,
-                            std::vector<ListingLine>& lines) {
-  InsertReport report;
-  std::map<std::string, const GameText*> byContext;
+TextIndex::TextIndex(const std::vector<GameText>& texts) {
   for (const GameText& text : texts) {
     std::string context = textContext(text.page, text.offset);
     if (text.kind == TextKind::String && text.string > 0) context += "#" + std::to_string(text.string + 1);
-    byContext.emplace(std::move(context), &text);
+    byContext_.emplace(std::move(context), &text);
   }
-  const auto fixed = fixedPages(lines);
+}
+
+const GameText* TextIndex::find(const std::string& context) const {
+  auto found = byContext_.find(context);
+  return found == byContext_.end() ? nullptr : found->second;
+}
+
+InsertReport applyCatalogue(const PoFile& catalogue, const std::vector<GameText>& texts,
+                            std::vector<ListingLine>& lines) {
+  return applyCatalogue(catalogue, TextIndex(texts), lines);
+}
+
+InsertReport applyCatalogue(const PoFile& catalogue, const TextIndex& texts, std::vector<ListingLine>& lines) {
+  InsertReport report;
+  // Worked out when an entry first needs it (the listing changes only after the entries).
+  std::optional<std::map<int, std::string>> fixed;
   std::set<int> fixedReported;
 
   struct Change {
@@ -188,9 +201,9 @@ InsertReport applyCatalogue(const PoFile& catalogue, const std::vector<GameText>
   std::vector<Change> changes;
   std::set<std::string> seen;
   for (const PoEntry& entry : catalogue.entries) {
-    auto found = byContext.find(entry.context);
+    const GameText* found = texts.find(entry.context);
     const std::string where = "entry " + entry.context + " (line " + std::to_string(entry.line) + ")";
-    if (found == byContext.end()) {
+    if (found == nullptr) {
       report.problems.push_back(where + ": the game has no text there");
       continue;
     }
@@ -198,7 +211,7 @@ InsertReport applyCatalogue(const PoFile& catalogue, const std::vector<GameText>
       report.problems.push_back(where + ": a second entry for the same text; the first one counts");
       continue;
     }
-    const GameText& text = *found->second;
+    const GameText& text = *found;
     if (entry.id != literalBody(text.sjis, pairingOf(text.kind))) {
       report.problems.push_back(where + ": its msgid is not the text the game holds there");
       continue;
@@ -246,8 +259,9 @@ InsertReport applyCatalogue(const PoFile& catalogue, const std::vector<GameText>
       start = cut + 2;
     }
     if (failed) continue;
-    auto fixedPage = fixed.find(text.page);
-    if (fixedPage != fixed.end()) {
+    if (!fixed) fixed = fixedPages(lines);
+    auto fixedPage = fixed->find(text.page);
+    if (fixedPage != fixed->end()) {
       if (fixedReported.insert(text.page).second) {
         report.problems.push_back("page " + std::to_string(text.page) + " left as it was: " + fixedPage->second);
       }

@@ -53,6 +53,18 @@ struct InsertReport {
 InsertReport applyCatalogue(const PoFile& catalogue, const std::vector<GameText>& texts,
                             std::vector<testkit::ListingLine>& lines);
 
+// The texts by the context their catalogue entries name, for applying
+// several catalogues to the same texts (which must outlive it).
+class TextIndex {
+ public:
+  explicit TextIndex(const std::vector<GameText>& texts);
+  const GameText* find(const std::string& context) const;
+
+ private:
+  std::map<std::string, const GameText*> byContext_;
+};
+InsertReport applyCatalogue(const PoFile& catalogue, const TextIndex& texts, std::vector<testkit::ListingLine>& lines);
+
 // The Shift-JIS form of a translated text: full-width forms for what the
 // reader would take as commands in message text (or ':' in a string), a
 // message's "\n" kept for the caller. Nullopt with `error` set when a

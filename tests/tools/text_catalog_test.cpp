@@ -168,6 +168,26 @@ TEST(TextCatalog, LongerAndShorterTextsKeepEveryJumpOnItsStatement) {
   }
 }
 
+TEST(TextCatalog, OneIndexServesManyCataloguesAsTheTextsDo) {
+  const auto lines = testkit::listScenario(game());
+  const auto texts = collectTexts(lines);
+  const TextIndex index(texts);
+  const PoFile catalogue = catalogueOf(texts);
+  PoFile unknown = catalogue;
+  unknown.entries.front().context = "99:1";
+  for (const PoFile& file : {translateAll(catalogue, "Longer "), catalogue, unknown}) {
+    auto byTexts = lines;
+    auto byIndex = lines;
+    const InsertReport expected = applyCatalogue(file, texts, byTexts);
+    const InsertReport report = applyCatalogue(file, index, byIndex);
+    EXPECT_EQ(report.problems, expected.problems);
+    EXPECT_EQ(report.changedPages, expected.changedPages);
+    EXPECT_EQ(report.translated, expected.translated);
+    EXPECT_EQ(report.untranslated, expected.untranslated);
+    EXPECT_EQ(testkit::joinListing(byIndex), testkit::joinListing(byTexts));
+  }
+}
+
 TEST(TextCatalog, IdentityTranslationChangesNoByte) {
   const auto pages = game();
   auto lines = testkit::listScenario(pages);
