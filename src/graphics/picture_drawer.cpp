@@ -1,6 +1,7 @@
 #include "graphics/picture_drawer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vantor::graphics {
@@ -112,13 +113,31 @@ struct Rgb24Source {
 };
 
 // Indexed pictures (PM 8-bit, 8-bit bitmaps, planar): `index` gives the
-// pixel's value, `colourOf` its picture colour, `screenIndex` its palette
-// index on an 8-bit screen.
-template <typename Source, typename ScreenIndex, typename ColourOf>
+// pixel's value (below kValues), `colourOf` its picture colour,
+// `screenIndex` its palette index on an 8-bit screen. On 16- and 24-bit
+// screens each value's screen pixel is worked out once per picture when
+// the picture has more pixels than values.
+template <int kValues, typename Source, typename ScreenIndex, typename ColourOf>
 bool drawIndexed(ScreenSurface& screen, const PictureClip& clip, Source source, int key, ScreenIndex screenIndex,
                  ColourOf colourOf) {
   bool keyed = key >= 0;
   auto skip = [&](uint8_t value) { return keyed && value == key; };
+  if (static_cast<int64_t>(clip.rows) * clip.columns < kValues) {
+    if (screen.depth() == 16) {
+      forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
+        uint8_t v = source(sx, sy);
+        if (!skip(v)) store16(out, pack565(colourOf(v)));
+      });
+      return true;
+    }
+    if (screen.depth() == 24) {
+      forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
+        uint8_t v = source(sx, sy);
+        if (!skip(v)) store24(out, colourOf(v));
+      });
+      return true;
+    }
+  }
   switch (screen.depth()) {
     case 8:
       forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
@@ -126,18 +145,24 @@ bool drawIndexed(ScreenSurface& screen, const PictureClip& clip, Source source, 
         if (!skip(v)) *out = screenIndex(v);
       });
       return true;
-    case 16:
+    case 16: {
+      std::array<uint16_t, kValues> packed{};
+      for (int v = 0; v < kValues; ++v) packed[static_cast<size_t>(v)] = pack565(colourOf(static_cast<uint8_t>(v)));
       forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
         uint8_t v = source(sx, sy);
-        if (!skip(v)) store16(out, pack565(colourOf(v)));
+        if (!skip(v)) store16(out, packed[v]);
       });
       return true;
-    case 24:
+    }
+    case 24: {
+      std::array<Channels, kValues> colours{};
+      for (int v = 0; v < kValues; ++v) colours[static_cast<size_t>(v)] = colourOf(static_cast<uint8_t>(v));
       forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
         uint8_t v = source(sx, sy);
-        if (!skip(v)) store24(out, colourOf(v));
+        if (!skip(v)) store24(out, colours[v]);
       });
       return true;
+    }
     default:
       return false;
   }
@@ -263,7 +288,7 @@ bool drawIndexed8(ScreenSurface& screen, const PictureClip& clip, const PictureR
     copyRows(screen, clip, picture.pixels, picture.width, 1);
     return true;
   }
-  return drawIndexed(
+  return drawIndexed<256>(
       screen, clip, IndexedSource{picture.pixels, picture.width}, key, [](uint8_t v) { return v; },
       [&](uint8_t v) { return pictureColour(picture.palette, v); });
 }
@@ -321,7 +346,7 @@ bool PictureDrawer::blitPicture(ScreenSurface& screen, const PictureRecord& pict
         if (paletteEvenOffScreen && applyPalette) applyPicturePalette(screen, picture);
         return true;
       }
-      drawn = drawIndexed(
+      drawn = drawIndexed<16>(
           screen, clip, PlanarSource{picture.pixels, picture.height}, key,
           [bank](uint8_t v) { return static_cast<uint8_t>(bank * 16 + v); },
           [&](uint8_t v) { return pictureColour(picture.palette, v); });
