@@ -1,5 +1,6 @@
 #include "graphics/screen_fader.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -73,6 +74,8 @@ void ScreenFader::paletteFade(const Run& run) {
 // out moves away from `colours` as time passes, fading in moves towards it.
 // A pass whose tick has not moved, or whose levels come out as the last
 // ones did, changes nothing the player sees: it neither sets nor presents.
+// A pass that changes only entries no visible pixel uses sets them but
+// presents nothing (see presentChangedColours).
 //
 // Each channel's level is its value plus (towards white) or just (towards
 // black) coefficient × x / total, the coefficient being 255 − value or the
@@ -94,6 +97,7 @@ void ScreenFader::stepPalette(const Run& run, const std::array<uint32_t, Palette
     if (used[c]) coefficients.push_back(static_cast<uint8_t>(c));
   }
   std::array<uint32_t, 256> scaled{};
+  ShownImage shown;
   bool shownAny = false;
   uint32_t shownTick = 0;
   for (uint32_t now = start; before(now, end) && !stopRequest_; now = run.clock->ticks()) {
@@ -117,12 +121,53 @@ void ScreenFader::stepPalette(const Run& run, const std::array<uint32_t, Palette
         const Channels c = channelsOf(colours[static_cast<size_t>(i)]);
         palette.setRGB(i, level(c.red), level(c.green), level(c.blue));
       }
-      screen_.present(run.window);
+      presentChangedColours(run, shown);
       shownAny = true;
     }
     shownTick = now;
     pass(run);
   }
+}
+
+void ScreenFader::visiblePixels(std::vector<uint8_t>& out) const {
+  const Rect& visible = screen_.visibleRect();
+  const int left = std::max(visible.left, 0);
+  const int top = std::max(visible.top, 0);
+  const int right = std::min(visible.right, screen_.width());
+  const int bottom = std::min(visible.bottom, screen_.height());
+  out.clear();
+  if (right <= left) return;
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* row = screen_.pixelAddress(left, y);
+    out.insert(out.end(), row, row + (right - left));
+  }
+}
+
+void ScreenFader::presentChangedColours(const Run& run, ShownImage& shown) {
+  std::vector<uint8_t> pixels;
+  PaletteState::Table colours{};
+  {
+    // Drawing threads change the pixels under this lock.
+    platform::LockGuard hold(screen_.drawingLock());
+    visiblePixels(pixels);
+    colours = screen_.palette().liveColours();
+    bool same = shown.valid && shown.presentCount == screen_.presentCount() && pixels == shown.pixels;
+    for (int i = 0; same && i < PaletteState::kEntries; ++i) {
+      const auto at = static_cast<size_t>(i);
+      same = !shown.used[at] || colours[at] == shown.colours[at];
+    }
+    if (same) return;
+    const uint64_t before = screen_.presentCount();
+    screen_.present(run.window);
+    shown.presentCount = screen_.presentCount();
+    // Nothing reached the window (updates off, or the screen not shown).
+    shown.valid = shown.presentCount != before;
+  }
+  if (!shown.valid) return;
+  shown.used.fill(false);
+  for (const uint8_t p : pixels) shown.used[p] = true;
+  shown.pixels = std::move(pixels);
+  shown.colours = colours;
 }
 
 void ScreenFader::paletteFadeOut(const Run& run) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/fade_patterns.h"
 #include "graphics/screen_surface.h"
@@ -58,6 +59,20 @@ class ScreenFader {
   void stepPalette(const Run& run, const std::array<uint32_t, PaletteState::kEntries>& colours, bool white,
                    bool out);
   void patternFade(const Run& run);
+  // What the fade's last presentation showed of an 8-bit screen: the
+  // visible pixels and the colours of the entries they use.
+  struct ShownImage {
+    bool valid = false;
+    uint64_t presentCount = 0;  // the screen's count just after it
+    std::vector<uint8_t> pixels;
+    std::array<bool, PaletteState::kEntries> used{};
+    PaletteState::Table colours{};
+  };
+  // Presents unless the window already shows what a presentation would:
+  // nothing else presented since `shown`, the same visible pixels, and the
+  // entries they use with the same colours.
+  void presentChangedColours(const Run& run, ShownImage& shown);
+  void visiblePixels(std::vector<uint8_t>& out) const;
   // Idles between two passes of a palette fade; only the clock moves time.
   static void pass(const Run& run) { run.clock->sleep(1); }
 

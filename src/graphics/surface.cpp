@@ -167,6 +167,7 @@ bool Surface::presentArea(host::WindowHandle* window, Rect area, const PatternBr
     copied = true;
   }
   window->returnDC(frame);
+  presents_.fetch_add(1, std::memory_order_acq_rel);
   return copied;
 }
 

@@ -128,6 +128,8 @@ class Surface {
   // operation without a brush uses an all-white one).
   bool present(host::WindowHandle* window, RasterOp op = RasterOp::SourceCopy);
   bool presentWithBrush(host::WindowHandle* window, const PatternBrush& brush, RasterOp op);
+  // How many presentations have reached a window, from any thread.
+  uint64_t presentCount() const { return presents_.load(std::memory_order_acquire); }
 
   // Copies w × h pixels from (sx, sy) of this surface to (dx, dy) of
   // `destination` (same depth). Fails unless both are created and dx, dy ≥ 0;
@@ -158,6 +160,7 @@ class Surface {
   Rect visibleRect_;
   bool updatesEnabled_ = true;
   std::atomic<bool> shown_{true};
+  std::atomic<uint64_t> presents_{0};
 };
 
 }  // namespace vantor::graphics

@@ -138,6 +138,35 @@ TEST_F(FadeTest, ALongPaletteFadePresentsOnlyWhenTheColoursChange) {
   EXPECT_EQ(context_.palette().liveColours()[20], 0u);
 }
 
+// Only colours that visible pixels use make a pass present: over a black
+// screen, a fade to black of every other entry shows its first and last
+// images, until a pixel of another entry appears.
+TEST_F(FadeTest, APaletteFadePresentsOnlyWhenAVisibleColourChanges) {
+  create(8);
+  PaletteState& palette = context_.palette();
+  for (int i = 1; i < 256; ++i) palette.setRGB(i, 200, 100, 50);
+  palette.setRGB(0, 0, 0, 0);
+  const uint32_t begin = clock_.ticks();
+  const uint64_t before = window_.framesReturned();
+  ASSERT_EQ(start(FadeKind::OutToBlack, 60000), FadeStart::Started);
+  sleepUntil(begin + 30000);
+  EXPECT_EQ(window_.framesReturned() - before, 1u);
+  {
+    platform::LockGuard hold(context_.screen().drawingLock());
+    context_.screen().row(2)[3] = 20;
+  }
+  sleepUntil(begin + 31000);
+  // The new pixel at its level of the moment, the rest black.
+  const uint32_t red = frameAt(3, 2) >> 16;
+  EXPECT_GE(red, 200u * 29000 / 60000);
+  EXPECT_LE(red, 200u * 30000 / 60000);
+  EXPECT_EQ(frameAt(0, 0), 0u);
+  finish();
+  EXPECT_GE(window_.framesReturned() - before, 60u);
+  EXPECT_EQ(frameAt(3, 2), 0u);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(palette.liveColours()[i], 0u) << i;
+}
+
 TEST_F(FadeTest, FadesInTheWrongStateDoNothing) {
   create(8);
   EXPECT_EQ(start(FadeKind::InFromBlack, 100), FadeStart::WrongState);
