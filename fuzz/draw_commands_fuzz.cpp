@@ -6,6 +6,7 @@
 // value, otherwise a small one near the screen's edges); then commands, each
 // a sub-command byte followed by one byte per argument naming which of the
 // 32 values it reads.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -65,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   core::ScenarioDecoder& decoder = engine.decoder(depth == 16 ? core::Variant::V314a : core::Variant::V314);
   if (!engine.begin(decoder, 4000, width, height, depth)) return 0;
   // Some colours, so that keys and fills differ between depths.
-  for (int i = 0; i < 256; ++i) decoder.graphics()->palette().setRGB(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i * 11));
+  static const std::array<uint32_t, 256> colours = [] {
+    std::array<uint32_t, 256> c{};
+    for (uint32_t i = 0; i < 256; ++i) c[i] = (i & 0xFF) | (i * 5 & 0xFF) << 8 | (i * 11 & 0xFF) << 16;  // 0x00BBGGRR
+    return c;
+  }();
+  decoder.graphics()->paletteAccess().setColours(colours.data(), 256, 0);
 
   auto& variables = decoder.reader().variables();
   for (int k = 0; k < kValues; ++k) {
