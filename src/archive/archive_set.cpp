@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <iterator>
 #include <map>
 #include <new>
 #include <set>
+#include <unordered_map>
 
 #include "archive/archive_messages.h"
 #include "archive/little_endian.h"
@@ -52,6 +54,16 @@ struct ArchiveSet::State {
   std::string folderPrefix;  // "QuillVantor_" + the kind's folder name
   std::string folder;        // the private folder, once made
   std::set<int32_t> reportedDamage;
+  // What reading an entry's place in its volume found, kept for the record
+  // it was read for: the volumes of a game do not change while it runs.
+  struct Place {
+    uint8_t volume = 0;  // the volume whose file was read
+    uint16_t pointerIndex = 0;
+    uint32_t size = 0;
+    int64_t at = 0;
+    std::optional<Damage> damage;
+  };
+  std::unordered_map<int32_t, Place> places;
 
   // The entry's record; entries past the loaded table are absent.
   LinkRecord record(int32_t entry) const {
@@ -93,17 +105,75 @@ const std::string& ArchiveSet::volumeName(uint8_t volume) const {
   return shown;
 }
 
-void ArchiveSet::noteDamage(int32_t entry, const std::string& what) {
-  problem_ = what;
-  if (!state_ || !state_->reportedDamage.insert(entry).second) return;
-  std::fprintf(stderr, "vantor36: %s\n", what.c_str());
+void ArchiveSet::describe(const Damage& damage, std::string& out) const {
+  // Written into the text's own buffer: no temporary strings.
+  auto number = [&out](int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  };
+  const std::string& volume = volumeName(damage.volume);
+  out.clear();
+  if (damage.kind == DamageKind::VolumeUnopenable) {
+    out += "entry ";
+    number(damage.entry);
+    out += " is in volume ";
+    if (volume.empty()) number(damage.volume);
+    else out += volume;
+    out += ", which cannot be opened";
+    return;
+  }
+  out += volume;
+  out += ": entry ";
+  number(damage.entry);
+  switch (damage.kind) {
+    case DamageKind::Outside:
+      out += " is damaged: it lies outside the file (";
+      number(damage.first);
+      out += " bytes)";
+      break;
+    case DamageKind::ShortHeader:
+      out += " is damaged: its header is ";
+      number(damage.first);
+      out += " bytes long";
+      break;
+    case DamageKind::Cut:
+      out += " is cut at byte ";
+      number(damage.first);
+      out += " of ";
+      number(damage.second);
+      break;
+    case DamageKind::VolumeUnopenable:
+      break;
+  }
+}
+
+void ArchiveSet::noteDamage(const Damage& damage) {
+  // The text is made when it is shown: on stderr the first time an entry
+  // is found damaged, in problem() when it is asked for.
+  pendingDamage_ = damage;
+  if (!state_->reportedDamage.insert(damage.entry).second) return;
+  std::fprintf(stderr, "vantor36: %s\n", problem().c_str());
+}
+
+void ArchiveSet::setProblem(std::string what) {
+  pendingDamage_.reset();
+  problem_ = std::move(what);
+}
+
+const std::string& ArchiveSet::problem() const {
+  if (pendingDamage_) {
+    describe(*pendingDamage_, problem_);
+    pendingDamage_.reset();
+  }
+  return problem_;
 }
 
 bool ArchiveSet::open(const VolumeNameTable& names, std::string_view tempFolderName, int32_t limit) {
   if (state_) return false;
-  problem_.clear();
+  setProblem({});
   if (names[1].empty()) {
-    problem_ = "no archive volumes were found in " + platform_.files.currentDirectory();
+    setProblem("no archive volumes were found in " + platform_.files.currentDirectory());
     return false;
   }
   if (limit <= 0 || limit > kEntryLimit + 1) return false;
@@ -132,13 +202,13 @@ bool ArchiveSet::open(const VolumeNameTable& names, std::string_view tempFolderN
 bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
   auto file = state_->openVolume(platform_.files, volume);
   if (!file) {
-    problem_ = volumeName(volume) + " cannot be opened";
+    setProblem(volumeName(volume) + " cannot be opened");
     return false;
   }
   uint8_t pointer[3];
   if (!readAt(*file, 0, pointer, sizeof pointer)) {
-    problem_ = volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(file->size(), 0)) +
-               " (its first 3 bytes point to the entry table)";
+    setProblem(volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(file->size(), 0)) +
+               " (its first 3 bytes point to the entry table)");
     // A volume that is there but damaged is worth a line even where the
     // game shows nothing (a set it can do without).
     std::fprintf(stderr, "vantor36: %s\n", problem_.c_str());
@@ -154,8 +224,8 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
     got = file->readAt(start, raw.data(), raw.size());
   } else {
     // Its entry table lies past its end: every entry of the volume is lost.
-    problem_ = volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(fileSize, 0)) +
-               ", before its entry table at byte " + std::to_string(start);
+    setProblem(volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(fileSize, 0)) +
+               ", before its entry table at byte " + std::to_string(start));
     std::fprintf(stderr, "vantor36: %s\n", problem_.c_str());
   }
   // Records beyond the end of the file are absent.
@@ -170,54 +240,93 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
   return true;
 }
 
-uint32_t ArchiveSet::entrySize(int32_t entry) {
-  if (!inRange(entry)) return 0;
+ArchiveSet::FoundEntry ArchiveSet::findEntry(int32_t entry) {
+  FoundEntry found;
+  if (!inRange(entry)) return found;
   if (auto resident = state_->residents.find(entry); resident != state_->residents.end()) {
-    return static_cast<uint32_t>(resident->second.size());
+    found.size = static_cast<uint32_t>(resident->second.size());
+    return found;
   }
-  if (const int32_t staged = state_->stagedSize(entry); staged > 0) return static_cast<uint32_t>(staged);
+  if (const int32_t staged = state_->stagedSize(entry); staged > 0) {
+    found.size = static_cast<uint32_t>(staged);
+    return found;
+  }
 
   LinkRecord record = state_->record(entry);
-  if (record.volume == 0) return 0;  // no such entry
+  if (record.volume == 0) return found;  // no such entry
+  if (record.volume == state_->loadedVolume) {
+    // Read before through this very record: its place, or its damage.
+    const auto known = state_->places.find(entry);
+    if (known != state_->places.end() && known->second.volume == record.volume &&
+        known->second.pointerIndex == record.pointerIndex) {
+      if (known->second.damage) {
+        noteDamage(*known->second.damage);
+        return found;
+      }
+      found.size = known->second.size;
+      found.at = known->second.at;
+      found.volume = record.volume;
+      return found;
+    }
+  }
   auto file = state_->openVolume(platform_.files, record.volume);
   if (!file) {
-    const std::string& volume = volumeName(record.volume);
-    noteDamage(entry, "entry " + std::to_string(entry) + " is in volume " +
-                          (volume.empty() ? std::to_string(record.volume) : volume) + ", which cannot be opened");
-    return 0;
+    noteDamage({entry, record.volume, DamageKind::VolumeUnopenable});
+    return found;
   }
+  const uint8_t fileVolume = record.volume;
   if (record.volume != state_->loadedVolume) {
     try {
-      if (!loadLinkMap(record.volume, kEntryLimit)) return 0;
+      if (!loadLinkMap(record.volume, kEntryLimit)) return found;
     } catch (const std::bad_alloc&) {
-      return 0;
+      return found;
     }
     record = state_->record(entry);
   }
+  State::Place& place = state_->places[entry];
+  place = State::Place{};
+  place.volume = fileVolume;
+  place.pointerIndex = record.pointerIndex;
+  auto damaged = [&](const Damage& damage) {
+    place.damage = damage;
+    noteDamage(damage);
+    return FoundEntry{};
+  };
   int64_t start = 0;
   uint8_t lengths[8];
   const int64_t fileSize = file->size();
-  // Named only when the entry is found damaged.
-  auto where = [&] { return volumeName(record.volume) + ": entry " + std::to_string(entry); };
   if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, lengths, sizeof lengths)) {
-    noteDamage(entry, where() + " is damaged: it lies outside the file (" + std::to_string(fileSize) + " bytes)");
-    return 0;
+    return damaged({entry, record.volume, DamageKind::Outside, fileSize});
   }
   const uint32_t headerLength = readU32(lengths);
   const uint32_t dataLength = readU32(lengths + 4);
   // A header shorter than its own two fields, or data running past the end
   // of the file, marks a damaged entry: nothing is allocated for it.
-  if (headerLength < kEntryHeaderSize) {
-    noteDamage(entry, where() + " is damaged: its header is " + std::to_string(headerLength) + " bytes long");
-    return 0;
-  }
+  if (headerLength < kEntryHeaderSize) return damaged({entry, record.volume, DamageKind::ShortHeader, headerLength});
   if (fileSize < 0 || start + headerLength + int64_t{dataLength} > fileSize) {
-    noteDamage(entry, where() + " is cut at byte " + std::to_string(fileSize) + " of " +
-                          std::to_string(start + headerLength + int64_t{dataLength}));
-    return 0;
+    return damaged({entry, record.volume, DamageKind::Cut, fileSize, start + headerLength + int64_t{dataLength}});
   }
-  return dataLength;
+  place.size = dataLength;
+  place.at = start + headerLength;
+  found.size = dataLength;
+  found.file = std::move(file);
+  found.at = place.at;
+  found.volume = fileVolume;
+  return found;
 }
+
+bool ArchiveSet::readFound(int32_t entry, FoundEntry& found, uint8_t* buffer) {
+  // The volume already open at the entry's data, or opened there: no
+  // second look-up of its place.
+  if (found.file) return readAt(*found.file, found.at, buffer, found.size);
+  if (found.volume != 0) {
+    auto file = state_->openVolume(platform_.files, found.volume);
+    return file && readAt(*file, found.at, buffer, found.size);
+  }
+  return readEntry(entry, buffer, found.size);
+}
+
+uint32_t ArchiveSet::entrySize(int32_t entry) { return findEntry(entry).size; }
 
 bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
   if (!inRange(entry) || (!buffer && size > 0)) return false;
@@ -245,11 +354,11 @@ bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
 bool ArchiveSet::preload(int32_t entry) {
   if (!inRange(entry)) return false;
   if (state_->residents.count(entry) != 0) return true;
-  const uint32_t size = entrySize(entry);
-  if (size == 0) return false;
+  FoundEntry found = findEntry(entry);
+  if (found.size == 0) return false;
   try {
-    std::vector<uint8_t> data(size);
-    if (!readEntry(entry, data.data(), size)) return false;
+    std::vector<uint8_t> data(found.size);
+    if (!readFound(entry, found, data.data())) return false;
     state_->residents.emplace(entry, std::move(data));
   } catch (const std::bad_alloc&) {
     return false;
@@ -264,7 +373,8 @@ std::string ArchiveSet::stagedPath(int32_t entry) const {
 bool ArchiveSet::stage(int32_t entry) {
   if (!inRange(entry)) return false;
   if (state_->stagedSize(entry) > 0) return true;
-  const uint32_t size = entrySize(entry);
+  FoundEntry found = findEntry(entry);
+  const uint32_t size = found.size;
   if (size == 0 || size > static_cast<uint32_t>(INT32_MAX)) return false;
   std::vector<uint8_t> data;
   try {
@@ -272,7 +382,7 @@ bool ArchiveSet::stage(int32_t entry) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!readEntry(entry, data.data(), size)) return false;
+  if (!readFound(entry, found, data.data())) return false;
   platform::Files& files = platform_.files;
   if (state_->folder.empty()) {
     state_->folder = files.makePrivateTempDirectory(state_->folderPrefix);
@@ -339,6 +449,7 @@ void ArchiveSet::close() {
     withRetry([&, entry = entry] { return deleteStagedFile(entry); }, kUnstageFailedQuestion);
   }
   if (!state_->folder.empty()) platform_.files.removeDirectory(state_->folder);
+  problem();  // its text names volumes, which go with the state
   state_.reset();
 }
 
@@ -358,7 +469,8 @@ const uint8_t* CachedArchiveSet::fetch(int32_t entry, bool evict) {
     nodes_.splice(nodes_.end(), nodes_, found->second);
     return found->second->data.data();
   }
-  const uint32_t size = entrySize(entry);
+  FoundEntry found = findEntry(entry);
+  const uint32_t size = found.size;
   if (size == 0) return nullptr;
   if (evict) {
     // An entry larger than the budget empties the cache.
@@ -374,7 +486,7 @@ const uint8_t* CachedArchiveSet::fetch(int32_t entry, bool evict) {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  if (!readEntry(entry, node.data.data(), size)) return nullptr;
+  if (!readFound(entry, found, node.data.data())) return nullptr;
   nodes_.push_back(std::move(node));
   index_[entry] = std::prev(nodes_.end());
   cachedBytes_ += size;

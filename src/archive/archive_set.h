@@ -5,6 +5,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,7 +42,7 @@ class ArchiveSet {
   // What was wrong the last time the set could not open or an entry was
   // found damaged: which volume, which entry, what is wrong with it (UTF-8,
   // for the detail line of the box and for stderr); empty when nothing was.
-  const std::string& problem() const { return problem_; }
+  const std::string& problem() const;
 
   // The private folder holding the staged copies ("QuillVantor_<kind>.XXXXXX"
   // under the temporary path), made at the first stage; empty before.
@@ -53,7 +54,27 @@ class ArchiveSet {
 
   platform::Platform& platform_;
 
+  // Where an entry's data lies: its size, and for an entry read from its
+  // volume the volume still open and the data's offset in it.
+  struct FoundEntry {
+    uint32_t size = 0;  // 0: no entry, or a damaged one
+    std::unique_ptr<platform::File> file;
+    int64_t at = 0;
+    uint8_t volume = 0;  // the volume holding the data; 0 for a copy or one in memory
+  };
+  FoundEntry findEntry(int32_t entry);
+  // Reads the `found.size` bytes of the entry found.
+  bool readFound(int32_t entry, FoundEntry& found, uint8_t* buffer);
+
  private:
+  enum class DamageKind { VolumeUnopenable, Outside, ShortHeader, Cut };
+  struct Damage {
+    int32_t entry = 0;
+    uint8_t volume = 0;
+    DamageKind kind = DamageKind::Outside;
+    int64_t first = 0;  // the file's size, or the header's length
+    int64_t second = 0;  // where the data would end
+  };
   struct State;
   bool inRange(int32_t entry) const;
   bool loadLinkMap(uint8_t volume, int32_t records);
@@ -63,10 +84,13 @@ class ArchiveSet {
   // The volume's file name as the player knows it (UTF-8).
   const std::string& volumeName(uint8_t volume) const;
   // Records a damaged entry; it is reported on stderr once.
-  void noteDamage(int32_t entry, const std::string& what);
+  void noteDamage(const Damage& damage);
+  void describe(const Damage& damage, std::string& out) const;
+  void setProblem(std::string what);
 
   std::unique_ptr<State> state_;
-  std::string problem_;
+  mutable std::string problem_;
+  mutable std::optional<Damage> pendingDamage_;  // the last damage, described on demand
 };
 
 class CachedArchiveSet : public ArchiveSet {

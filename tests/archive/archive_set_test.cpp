@@ -418,6 +418,37 @@ TEST_P(CorruptVolumeTest, TheDamagedEntryFailsAndTheOthersStillRead) {
 INSTANTIATE_TEST_SUITE_P(Cases, CorruptVolumeTest, ::testing::ValuesIn(kCorruptions),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ArchiveSetTest, AnEntrysPlaceIsReadOnceAndItsDataInOneOpen) {
+  CachedArchiveSet set(env().platform(), 1 << 20);
+  ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
+  ASSERT_EQ(set.entrySize(4), 13u);
+  const int opens = env().files().opens;
+  EXPECT_EQ(set.entrySize(4), 13u);
+  EXPECT_EQ(env().files().opens, opens) << "its place is known";
+  EXPECT_EQ(text(set.fetch(4, true), 13), "second volume");
+  EXPECT_EQ(env().files().opens, opens + 1);
+  EXPECT_EQ(read(set, 1), "first page");
+  EXPECT_EQ(read(set, 4), "second volume");
+}
+
+TEST_F(ArchiveSetTest, ADamagedEntryIsNamedAgainEachTimeAndAfterClose) {
+  auto volumes = testing::volumeBytes(twoVolumes());
+  const size_t at = testing::entryOffset(volumes[0], 1);
+  volumes[0][at] = 4;  // a header shorter than its own fields
+  testing::writeFile(volumePath(1), volumes[0]);
+  CachedArchiveSet set(env().platform(), 1 << 20);
+  ASSERT_TRUE(set.open(names(), "SNR", kEntryLimit));
+  EXPECT_EQ(set.entrySize(1), 0u);
+  const std::string damaged = set.problem();
+  EXPECT_EQ(damaged, volumePath(1).string() + ": entry 1 is damaged: its header is 4 bytes long");
+  EXPECT_EQ(read(set, 4), "second volume");
+  EXPECT_EQ(set.fetch(1, true), nullptr);
+  EXPECT_EQ(set.problem(), damaged);
+  EXPECT_EQ(set.entrySize(1), 0u);
+  set.close();
+  EXPECT_EQ(set.problem(), damaged);
+}
+
 TEST_F(ArchiveSetTest, TheMapBeforeTheEntriesReadsAsWell) {
   auto volumes = testing::volumeBytes(twoVolumes());
   for (int v = 1; v <= 2; ++v) testing::writeFile(volumePath(v), testing::withMapFirst(volumes[v - 1]));
