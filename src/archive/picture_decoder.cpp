@@ -13,17 +13,27 @@ std::span<const uint8_t> from(std::span<const uint8_t> data, uint64_t offset) {
   return offset < data.size() ? data.subspan(static_cast<size_t>(offset)) : std::span<const uint8_t>();
 }
 
-bool resize(std::vector<uint8_t>& buffer, size_t size) {
+// The buffer at least `size` bytes long, its first `size` bytes 0 when
+// `clear` is set (a buffer that grows is new, and 0 already).
+bool resize(std::vector<uint8_t>& buffer, size_t size, bool clear = true) {
   try {
     if (buffer.size() < size) {
       std::vector<uint8_t>().swap(buffer);
       buffer.resize(size);
+      return true;
     }
-    if (size > 0) std::memset(buffer.data(), 0, size);
+    if (clear && size > 0) std::memset(buffer.data(), 0, size);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// The bytes from `written` to `size` that a run decode did not reach set to
+// 0: a run decode writes from the start without gaps, so only what it left
+// needs clearing.
+void clearAfter(std::vector<uint8_t>& buffer, size_t written, size_t size) {
+  if (written < size) std::memset(buffer.data() + written, 0, size - written);
 }
 
 }  // namespace
@@ -91,14 +101,15 @@ PictureFormat PictureDecoder::decodePm(std::span<const uint8_t> data, bool wantA
   if (!readPmHeader(data, record) || !sizeFits(record.width, record.height)) return PictureFormat::None;
   size_t count = static_cast<size_t>(record.width) * static_cast<size_t>(record.height);
   int bytes = bytesPerPixelOfDepth(record.depth);
-  if (!growPixels(count * static_cast<size_t>(bytes))) return PictureFormat::None;
+  // The run decodes clear only what they leave.
+  if (!resize(pixels_, count * static_cast<size_t>(bytes), false)) return PictureFormat::None;
   bool alpha = wantAlpha && record.alphaPresent;
-  if (alpha && !growAlpha(count)) return PictureFormat::None;
+  if (alpha && !resize(alpha_, count, false)) return PictureFormat::None;
   record.pixels = pixels_.data();
   size_t width = static_cast<size_t>(record.width);
   if (record.depth == 8) {
     uint8_t* palette = ensurePalette();
-    decodeRun8(from(data, record.pixelOffset), {pixels_.data(), count}, width);
+    clearAfter(pixels_, decodeRun8(from(data, record.pixelOffset), {pixels_.data(), count}, width).produced, count);
     if (record.auxOffset != 0) {
       auto triples = from(data, record.auxOffset);
       size_t entries = std::min<size_t>(kPaletteEntries, triples.size() / 3);
@@ -110,11 +121,14 @@ PictureFormat PictureDecoder::decodePm(std::span<const uint8_t> data, bool wantA
       }
     }
   } else if (record.depth == 16) {
-    decodeRun16(from(data, record.pixelOffset), {pixels_.data(), 2 * count}, width);
+    const RunResult run = decodeRun16(from(data, record.pixelOffset), {pixels_.data(), 2 * count}, width);
+    clearAfter(pixels_, 2 * run.produced, 2 * count);
     if (alpha) {
-      decodeRun8(from(data, record.auxOffset), {alpha_.data(), count}, width);
+      clearAfter(alpha_, decodeRun8(from(data, record.auxOffset), {alpha_.data(), count}, width).produced, count);
       record.alpha = alpha_.data();
     }
+  } else {
+    clearAfter(pixels_, 0, count * static_cast<size_t>(bytes));
   }
   record.palette = palette();
   pm_ = record;
@@ -187,10 +201,11 @@ bool PictureDecoder::decodePictureWithMask(std::span<const uint8_t> colour, std:
     return false;
   size_t maskWidth = static_cast<size_t>(maskRecord.width);
   size_t maskHeight = static_cast<size_t>(maskRecord.height);
-  if (!resize(maskScratch_, maskWidth * maskHeight)) return false;
+  if (!resize(maskScratch_, maskWidth * maskHeight, false)) return false;
   RunResult run = decodeRun8(from(mask, maskRecord.pixelOffset), {maskScratch_.data(), maskWidth * maskHeight},
                              maskWidth);
   if (run.skipCodes) return false;
+  clearAfter(maskScratch_, run.produced, maskWidth * maskHeight);
   size_t width = static_cast<size_t>(colourRecord.width);
   size_t height = static_cast<size_t>(colourRecord.height);
   if (!growAlpha(width * height)) return false;
