@@ -15,22 +15,28 @@ namespace {
 
 constexpr int32_t kEntriesTried = 48;
 
-// Through the platform's own files: no stream buffer to allocate per input.
-void writeVolume(vantor::platform::Files& files, const std::filesystem::path& path, const uint8_t* data,
-                 size_t size) {
-  if (auto file = files.open(path.string(), vantor::platform::OpenMode::Write)) file->write(data, size);
+// The two volumes' names, made once: the second is a link to the first,
+// so that one write of the input makes both.
+const vantor::archive::VolumeNameTable& volumeNames(vantor::testing::HeadlessPlatform& env) {
+  static const vantor::archive::VolumeNameTable names = [&] {
+    vantor::archive::VolumeNameTable made;
+    made[1] = (env.game() / "ADISK.QRC").string();
+    made[2] = (env.game() / "BDISK.QRC").string();
+    if (auto file = env.platform().files.open(made[1], vantor::platform::OpenMode::Write)) file.reset();
+    std::filesystem::create_hard_link(made[1], made[2]);
+    return made;
+  }();
+  return names;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vantor::testing::HeadlessPlatform& env = vantor::fuzzing::fuzzPlatform();
-  writeVolume(env.platform().files, env.game() / "ADISK.QRC", data, size);
-  writeVolume(env.platform().files, env.game() / "BDISK.QRC", data, size);
+  const vantor::archive::VolumeNameTable& names = volumeNames(env);
+  // Through the platform's own files, truncated in place (the link stays).
+  if (auto file = env.platform().files.open(names[1], vantor::platform::OpenMode::Write)) file->write(data, size);
 
-  vantor::archive::VolumeNameTable names;
-  names[1] = (env.game() / "ADISK.QRC").string();
-  names[2] = (env.game() / "BDISK.QRC").string();
   vantor::archive::CachedArchiveSet set(env.platform(), 1 << 16);
   if (set.open(names, "SNR", vantor::archive::kEntryLimit)) {
     std::vector<uint8_t> buffer;
