@@ -11,7 +11,7 @@
 
 namespace {
 
-vantor::archive::SaveRecord smallState() {
+vantor::archive::SaveRecord makeSmallState() {
   vantor::archive::SaveRecord r;
   r.selectionSlots.assign(256, {});
   r.messageSlots.assign(256, {});
@@ -26,6 +26,12 @@ vantor::archive::SaveRecord smallState() {
   r.runIndex = 1;
   r.runCount = 4;
   return r;
+}
+
+// Made once; each use copies it (the empty pages and slots cost no work).
+const vantor::archive::SaveRecord& smallState() {
+  static const vantor::archive::SaveRecord state = makeSmallState();
+  return state;
 }
 
 }  // namespace
