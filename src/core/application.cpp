@@ -9,7 +9,6 @@ namespace vantor::core {
 
 Application::Application(platform::Platform& platform, host::RunControl& run, const EngineSettings& settings)
     : platform_(platform),
-      run_(run),
       configuration_(platform.config),
       decoder_(std::make_unique<ScenarioDecoder>(platform, run, configuration_, settings)) {}
 

@@ -29,7 +29,6 @@ class Application {
   void showError(const char* sjisText, const std::string& detail = {});
 
   platform::Platform& platform_;
-  host::RunControl& run_;
   archive::Configuration configuration_;
   std::unique_ptr<ScenarioDecoder> decoder_;
   std::string commandLine_;
