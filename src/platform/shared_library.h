@@ -24,4 +24,32 @@ bool bindFunction(void* library, const char* name, Function*& function) {
   return true;
 }
 
+// A library's functions, opened and bound once (make it a function's
+// static): `bind(handle, functions)` binds each and says whether all were
+// found. What went wrong, the library's opening or a missing function, is
+// kept as the reason.
+template <class Functions>
+class BoundLibrary {
+ public:
+  template <class Bind>
+  BoundLibrary(const char* soname, Bind bind) {
+    void* handle = openSharedLibrary(soname, error_);
+    if (handle == nullptr) return;
+    ok_ = bind(handle, functions_);
+    if (!ok_) error_ = std::string(soname) + " lacks a function it should have";
+  }
+
+  // The bound functions; null, with the reason in `error`, when the
+  // library could not be opened or lacks one of them.
+  const Functions* functions(std::string& error) const {
+    if (!ok_) error = error_;
+    return ok_ ? &functions_ : nullptr;
+  }
+
+ private:
+  Functions functions_{};
+  bool ok_ = false;
+  std::string error_;
+};
+
 }  // namespace vantor::platform

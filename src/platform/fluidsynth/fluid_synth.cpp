@@ -27,30 +27,17 @@ struct FluidLibrary {
 #undef VANTOR_FLUID_POINTER
 };
 
-struct LoadedFluid {
-  FluidLibrary library;
-  bool ok = false;
-  std::string error;
-};
-
-LoadedFluid loadFluid() {
-  LoadedFluid loaded;
-  void* handle = openSharedLibrary(VANTOR_FLUIDSYNTH_SONAME, loaded.error);
-  if (handle == nullptr) return loaded;
-  loaded.ok = true;
-#define VANTOR_FLUID_BIND(name) loaded.ok = loaded.ok && bindFunction(handle, #name, loaded.library.name);
-  VANTOR_FLUID_FUNCTIONS(VANTOR_FLUID_BIND)
-#undef VANTOR_FLUID_BIND
-  if (!loaded.ok) loaded.error = VANTOR_FLUIDSYNTH_SONAME " lacks a function it should have";
-  return loaded;
-}
-
 // The library's functions, loaded once per process; null when it cannot be
 // loaded, with the reason in `error`.
 const FluidLibrary* fluidLibrary(std::string& error) {
-  static const LoadedFluid loaded = loadFluid();
-  if (!loaded.ok) error = loaded.error;
-  return loaded.ok ? &loaded.library : nullptr;
+  static const BoundLibrary<FluidLibrary> loaded(VANTOR_FLUIDSYNTH_SONAME, [](void* handle, FluidLibrary& library) {
+    bool ok = true;
+#define VANTOR_FLUID_BIND(name) ok = ok && bindFunction(handle, #name, library.name);
+    VANTOR_FLUID_FUNCTIONS(VANTOR_FLUID_BIND)
+#undef VANTOR_FLUID_BIND
+    return ok;
+  });
+  return loaded.functions(error);
 }
 
 constexpr double kFluidDefaultGain = 0.2;
