@@ -122,22 +122,7 @@ bool drawIndexed(ScreenSurface& screen, const PictureClip& clip, Source source, 
                  ColourOf colourOf) {
   bool keyed = key >= 0;
   auto skip = [&](uint8_t value) { return keyed && value == key; };
-  if (static_cast<int64_t>(clip.rows) * clip.columns < kValues) {
-    if (screen.depth() == 16) {
-      forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
-        uint8_t v = source(sx, sy);
-        if (!skip(v)) store16(out, pack565(colourOf(v)));
-      });
-      return true;
-    }
-    if (screen.depth() == 24) {
-      forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
-        uint8_t v = source(sx, sy);
-        if (!skip(v)) store24(out, colourOf(v));
-      });
-      return true;
-    }
-  }
+  const bool tabled = static_cast<int64_t>(clip.rows) * clip.columns >= kValues;
   switch (screen.depth()) {
     case 8:
       forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
@@ -147,19 +132,23 @@ bool drawIndexed(ScreenSurface& screen, const PictureClip& clip, Source source, 
       return true;
     case 16: {
       std::array<uint16_t, kValues> packed{};
-      for (int v = 0; v < kValues; ++v) packed[static_cast<size_t>(v)] = pack565(colourOf(static_cast<uint8_t>(v)));
+      if (tabled) {
+        for (int v = 0; v < kValues; ++v) packed[static_cast<size_t>(v)] = pack565(colourOf(static_cast<uint8_t>(v)));
+      }
       forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
         uint8_t v = source(sx, sy);
-        if (!skip(v)) store16(out, packed[v]);
+        if (!skip(v)) store16(out, tabled ? packed[v] : pack565(colourOf(v)));
       });
       return true;
     }
     case 24: {
       std::array<Channels, kValues> colours{};
-      for (int v = 0; v < kValues; ++v) colours[static_cast<size_t>(v)] = colourOf(static_cast<uint8_t>(v));
+      if (tabled) {
+        for (int v = 0; v < kValues; ++v) colours[static_cast<size_t>(v)] = colourOf(static_cast<uint8_t>(v));
+      }
       forEachPixel(screen, clip, [&](uint8_t* out, int sx, int sy, int, int) {
         uint8_t v = source(sx, sy);
-        if (!skip(v)) store24(out, colours[v]);
+        if (!skip(v)) store24(out, tabled ? colours[v] : colourOf(v));
       });
       return true;
     }
