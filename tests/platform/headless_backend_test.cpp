@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "platform/attention.h"
 #include "tests/support/run_program.h"
 
 namespace vantor::platform {
@@ -84,6 +85,23 @@ TEST_F(HeadlessBackendTest, PumpDeliversScriptEventsAndTheEnd) {
   p.events.postQuit();
   EXPECT_EQ(p.events.waitEvent().type, EventType::Quit);
   EXPECT_EQ(p.events.waitEvent().type, EventType::ScriptExhausted);  // nothing more can come
+}
+
+// Engines made one after another in one process share the attention word:
+// the first one's pump lowering it must not hide the next one's script,
+// or a wait that pumps only when it is raised never sees the script's end.
+TEST_F(HeadlessBackendTest, ANewBackendIsLookedAtAfterAnEarlierOne) {
+  {
+    auto first = make("");
+    Event event;
+    EXPECT_FALSE(first->platform().events.poll(event));
+    EXPECT_FALSE(attention().pending());
+  }
+  auto second = make("close\n");
+  EXPECT_TRUE(attention().pending());
+  Event event;
+  ASSERT_TRUE(second->platform().events.poll(event));
+  EXPECT_EQ(event.type, EventType::Close);
 }
 
 TEST_F(HeadlessBackendTest, WaitEventRunsTheClockToTheScript) {

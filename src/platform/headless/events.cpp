@@ -8,6 +8,16 @@ namespace vantor::platform {
 HeadlessEvents::HeadlessEvents(Clock& clock, std::function<bool()> deadlocked)
     : clock_(clock), deadlocked_(std::move(deadlocked)) {}
 
+void HeadlessEvents::setScript(ScriptPlayer* script) {
+  script_ = script;
+  attention().raise();
+}
+
+void HeadlessEvents::setSockets(Sockets* sockets) {
+  sockets_ = sockets;
+  attention().raise();
+}
+
 void HeadlessEvents::post(const Event& event) {
   std::lock_guard<std::mutex> guard(mutex_);
   queue_.push_back(event);

@@ -22,9 +22,12 @@ class HeadlessEvents final : public EventPump {
   // `deadlocked` (may be empty) tells whether the virtual clock found every
   // thread stuck. Signals come through platform/signals.h.
   HeadlessEvents(Clock& clock, std::function<bool()> deadlocked);
-  void setScript(ScriptPlayer* script) { script_ = script; }
+  // A source attached raises the attention word: another engine's pump in
+  // this process may have lowered it, and the new source is not looked at
+  // until it is raised.
+  void setScript(ScriptPlayer* script);
   // The sockets whose events every poll collects; may stay null.
-  void setSockets(Sockets* sockets) { sockets_ = sockets; }
+  void setSockets(Sockets* sockets);
 
   bool poll(Event& out) override;
   // Blocks in engine time while the script still has timed actions;
