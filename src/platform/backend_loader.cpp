@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -65,6 +66,19 @@ bool wholeModuleFile(const std::string& path, std::string& reason) {
   return whole;
 }
 
+// The program may carry its own copy of the C++ library (see the build),
+// the module the shared one: what ends the program when an exception is
+// not caught is then set in each. The module's copy gets the program's, so
+// that an uncaught exception ends the run the same way whoever's code it
+// left.
+void shareTerminateHandler(void* handle) {
+  using SetTerminate = std::terminate_handler (*)(std::terminate_handler) noexcept;
+  void* found = ::dlsym(handle, "_ZSt13set_terminatePFvvE");
+  if (found == nullptr) return;
+  auto setTerminate = reinterpret_cast<SetTerminate>(found);
+  if (setTerminate != &std::set_terminate) setTerminate(std::get_terminate());
+}
+
 // Loads the module once per process and keeps it loaded: the backends it
 // makes run its code until the program ends.
 SdlModuleEntry loadEntry(const fs::path& programDirectory, std::string& path, std::string& reason) {
@@ -95,6 +109,7 @@ SdlModuleEntry loadEntry(const fs::path& programDirectory, std::string& path, st
     const auto* build = static_cast<const char*>(::dlsym(handle, kSdlModuleBuild));
     void* symbol = build != nullptr ? ::dlsym(handle, kSdlModuleEntry) : nullptr;
     if (symbol != nullptr && std::strcmp(build, VANTOR_BUILD_STAMP) == 0) {
+      shareTerminateHandler(handle);
       entry = reinterpret_cast<SdlModuleEntry>(symbol);
       loadedPath = path;
       return entry;
