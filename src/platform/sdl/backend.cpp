@@ -18,6 +18,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/midi.h"
+#include "platform/sdl/session_bus.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/input.h"
@@ -47,6 +48,7 @@ class SdlSession {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     useComposeCache(configDir);
+    skipHopelessBusLaunch();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open the display (") + SDL_GetError() +
               "); set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
