@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/freetype/font_files.h"
@@ -25,6 +26,22 @@ constexpr FaceSource kSources[2] = {
      "--font-gothic"},
     {"IPAMincho", "IPA\xE6\x98\x8E\xE6\x9C\x9D", "ipam.ttf", "fonts-ipafont-mincho", "--font-mincho"},
 };
+
+// A file that starts as a TrueType or OpenType file (or a collection of
+// them) does: its face is opened when the first glyph is drawn, not at
+// start-up. Others are opened at once.
+bool looksLikeFontFile(const std::string& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return false;
+  unsigned char tag[4] = {};
+  const bool read = std::fread(tag, 1, sizeof tag, in) == sizeof tag;
+  std::fclose(in);
+  if (!read) return false;
+  for (const char* known : {"\x00\x01\x00\x00", "OTTO", "true", "ttcf"}) {
+    if (std::memcmp(tag, known, sizeof tag) == 0) return true;
+  }
+  return false;
+}
 
 // round(em × 0.86), whole pixels.
 int baselineOf(int em) { return (em * 86 + 50) / 100; }
@@ -50,29 +67,48 @@ bool FreeTypeRasterizer::openFace(FontFace face, std::string& error) {
     const FaceSource& source = kSources[static_cast<size_t>(face)];
     const bool given = !slot.file.empty();
     if (!given) slot.file = resolveFontFile({source.family, source.localFamily}, source.fileName);
-    if (library_ == nullptr && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    slot.unreadable = std::string("the font file ") + slot.file + " cannot be read" +
+                      (given ? std::string() : std::string(": reinstall the package ") + source.package);
     if (slot.file.empty()) {
       slot.error = std::string("the font ") + source.family + " was not found: install the package " +
                    source.package + " or name a font file with " + source.option;
-    } else if (library_ == nullptr || FT_New_Face(library_, slot.file.c_str(), 0, &slot.face) != 0) {
-      slot.face = nullptr;
-      slot.error = "the font file " + slot.file + " cannot be read" +
-                   (given ? std::string() : std::string(": reinstall the package ") + source.package);
+    } else if (!looksLikeFontFile(slot.file)) {
+      // Whatever FreeType makes of it decides now, as for any face once.
+      if (!loadFace(slot)) slot.error = slot.unreadable;
     }
   }
-  if (slot.face == nullptr) error = slot.error;
+  if (!slot.error.empty()) error = slot.error;
+  return slot.error.empty();
+}
+
+bool FreeTypeRasterizer::loadFace(Slot& slot) {
+  if (slot.face != nullptr) return true;
+  if (slot.loadTried) return false;
+  slot.loadTried = true;
+  if (library_ == nullptr && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  if (library_ == nullptr || FT_New_Face(library_, slot.file.c_str(), 0, &slot.face) != 0) slot.face = nullptr;
   return slot.face != nullptr;
 }
 
 FT_FaceRec_* FreeTypeRasterizer::usableFace(FontFace face) {
   std::string error;
-  if (openFace(face, error)) return slots_[static_cast<size_t>(face)].face;
+  Slot& slot = slots_[static_cast<size_t>(face)];
+  if (openFace(face, error)) {
+    if (loadFace(slot)) return slot.face;
+    // Its first bytes said font file; FreeType found otherwise. Said once.
+    slot.error = slot.unreadable;
+    error = slot.error;
+    if (face == FontFace::Gothic) {
+      std::fprintf(stderr, "vantor36: %s; no text can be drawn\n", error.c_str());
+      return nullptr;
+    }
+  }
   if (face != FontFace::Gothic) {
     if (!fallbackReported_) {
       fallbackReported_ = true;
       std::fprintf(stderr, "vantor36: %s; IPAGothic is used instead\n", error.c_str());
     }
-    if (openFace(FontFace::Gothic, error)) return slots_[0].face;
+    if (openFace(FontFace::Gothic, error) && loadFace(slots_[0])) return slots_[0].face;
   }
   return nullptr;
 }

@@ -25,13 +25,18 @@ class FreeTypeRasterizer final : public FontRasterizer {
   bool renderGlyph(FontFace face, int em, bool bold, char32_t codePoint, GlyphImage& out) override;
 
  private:
+  // A face's file is found (and checked) by openFace(); FreeType opens it
+  // when the first glyph is drawn.
   struct Slot {
     std::string file;
     bool tried = false;
-    std::string error;
+    std::string error;       // why the face cannot be had; "" while it can
+    std::string unreadable;  // the error when FreeType cannot open the file
+    bool loadTried = false;
     FT_FaceRec_* face = nullptr;
     int em = 0;
   };
+  bool loadFace(Slot& slot);
   FT_FaceRec_* usableFace(FontFace face);
 
   FT_LibraryRec_* library_ = nullptr;
