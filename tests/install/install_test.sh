@@ -33,9 +33,10 @@ if ldd "$prefix/bin/vantor36" | grep -E -q 'libSDL2|libfluidsynth|imgui'; then
   echo "the program links the window backend's libraries itself:"; ldd "$prefix/bin/vantor36"; exit 1
 fi
 # Libraries a run may never need are opened when first used: libsndfile
-# with the first CD track, FluidSynth with the first synthesizer.
-if ldd "$prefix/bin/vantor36" | grep -q 'libsndfile'; then
-  echo "the program links libsndfile at start-up:"; ldd "$prefix/bin/vantor36"; exit 1
+# with the first CD track, FreeType and fontconfig with the first face,
+# FluidSynth with the first synthesizer.
+if ldd "$prefix/bin/vantor36" | grep -E -q 'libsndfile|libfreetype|libfontconfig'; then
+  echo "the program links libsndfile, FreeType or fontconfig at start-up:"; ldd "$prefix/bin/vantor36"; exit 1
 fi
 if ldd "$prefix/lib/vantor36/vantor36-sdl.so" | grep -q 'libfluidsynth'; then
   echo "the window backend links FluidSynth at start-up:"; ldd "$prefix/lib/vantor36/vantor36-sdl.so"; exit 1

@@ -1,53 +1,54 @@
 #include "platform/freetype/font_lookup.h"
 
-#include <fontconfig/fontconfig.h>
-
+#include <cstdio>
 #include <mutex>
+
+#include "platform/freetype/freetype_library.h"
 
 namespace vantor::platform {
 namespace {
 
 // The file of `family` when the match really is that family.
-std::string matchFamily(FcConfig* config, const std::string& family) {
+std::string matchFamily(const FontconfigLibrary& fc, FcConfig* config, const std::string& family) {
   std::string file;
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = fc.patternCreate();
   if (pattern == nullptr) return file;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  fc.configSubstitute(config, pattern, FcMatchPattern);
+  fc.defaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPattern* match = fc.fontMatch(config, pattern, &result);
   if (match != nullptr) {
     bool sameFamily = false;
     FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    for (int i = 0; fc.patternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
       if (family == reinterpret_cast<const char*>(name)) sameFamily = true;
     }
     FcChar8* path = nullptr;
-    if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+    if (sameFamily && fc.patternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
       file = reinterpret_cast<const char*>(path);
     }
-    FcPatternDestroy(match);
+    fc.patternDestroy(match);
   }
-  FcPatternDestroy(pattern);
+  fc.patternDestroy(pattern);
   return file;
 }
 
-std::string findByFileName(FcConfig* config, const std::string& fileName) {
+std::string findByFileName(const FontconfigLibrary& fc, FcConfig* config, const std::string& fileName) {
   std::string file;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-  FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(config, pattern, objects) : nullptr;
+  FcPattern* pattern = fc.patternCreate();
+  FcObjectSet* objects = fc.objectSetBuild(FC_FILE, nullptr);
+  FcFontSet* fonts = pattern != nullptr && objects != nullptr ? fc.fontList(config, pattern, objects) : nullptr;
   for (int i = 0; fonts != nullptr && i < fonts->nfont && file.empty(); ++i) {
     FcChar8* path = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+    if (fc.patternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
     std::string candidate = reinterpret_cast<const char*>(path);
     size_t slash = candidate.rfind('/');
     if (candidate.substr(slash == std::string::npos ? 0 : slash + 1) == fileName) file = candidate;
   }
-  if (fonts != nullptr) FcFontSetDestroy(fonts);
-  if (objects != nullptr) FcObjectSetDestroy(objects);
-  if (pattern != nullptr) FcPatternDestroy(pattern);
+  if (fonts != nullptr) fc.fontSetDestroy(fonts);
+  if (objects != nullptr) fc.objectSetDestroy(objects);
+  if (pattern != nullptr) fc.patternDestroy(pattern);
   return file;
 }
 
@@ -58,22 +59,34 @@ std::string findFontFile(const std::vector<std::string>& families, const std::st
   // once, by the first look-up, and kept for the process.
   struct Kept {
     ~Kept() {
-      if (config != nullptr) FcConfigDestroy(config);
+      if (config != nullptr) fc->configDestroy(config);
     }
+    const FontconfigLibrary* fc = nullptr;
     FcConfig* config = nullptr;
   };
   static std::mutex mutex;
   static Kept kept;
+  static bool unloadableReported = false;
   std::lock_guard<std::mutex> lock(mutex);
-  if (kept.config == nullptr) kept.config = FcInitLoadConfigAndFonts();
+  if (kept.fc == nullptr) {
+    std::string error;
+    kept.fc = fontconfigLibrary(error);
+    if (kept.fc == nullptr) {
+      if (!unloadableReported) std::fprintf(stderr, "vantor36: fonts cannot be looked up: %s\n", error.c_str());
+      unloadableReported = true;
+      return {};
+    }
+  }
+  const FontconfigLibrary& fc = *kept.fc;
+  if (kept.config == nullptr) kept.config = fc.initLoadConfigAndFonts();
   FcConfig* config = kept.config;
   if (config == nullptr) return {};
   std::string file;
   for (const std::string& family : families) {
-    file = matchFamily(config, family);
+    file = matchFamily(fc, config, family);
     if (!file.empty()) break;
   }
-  if (file.empty() && !fallbackFile.empty()) file = findByFileName(config, fallbackFile);
+  if (file.empty() && !fallbackFile.empty()) file = findByFileName(fc, config, fallbackFile);
   return file;
 }
 

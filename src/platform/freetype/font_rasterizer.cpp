@@ -1,14 +1,11 @@
 #include "platform/freetype/font_rasterizer.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/freetype/font_files.h"
+#include "platform/freetype/freetype_library.h"
 
 namespace vantor::platform {
 namespace {
@@ -55,9 +52,9 @@ FreeTypeRasterizer::FreeTypeRasterizer(std::string gothicFile, std::string minch
 
 FreeTypeRasterizer::~FreeTypeRasterizer() {
   for (Slot& slot : slots_) {
-    if (slot.face != nullptr) FT_Done_Face(slot.face);
+    if (slot.face != nullptr) ft_->doneFace(slot.face);
   }
-  if (library_ != nullptr) FT_Done_FreeType(library_);
+  if (library_ != nullptr) ft_->doneFreeType(library_);
 }
 
 bool FreeTypeRasterizer::openFace(FontFace face, std::string& error) {
@@ -85,8 +82,16 @@ bool FreeTypeRasterizer::loadFace(Slot& slot) {
   if (slot.face != nullptr) return true;
   if (slot.loadTried) return false;
   slot.loadTried = true;
-  if (library_ == nullptr && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-  if (library_ == nullptr || FT_New_Face(library_, slot.file.c_str(), 0, &slot.face) != 0) slot.face = nullptr;
+  if (ft_ == nullptr) {
+    std::string error;
+    ft_ = freeTypeLibrary(error);
+    if (ft_ == nullptr) {
+      slot.unreadable = "FreeType cannot be loaded: " + error;
+      return false;
+    }
+  }
+  if (library_ == nullptr && ft_->initFreeType(&library_) != 0) library_ = nullptr;
+  if (library_ == nullptr || ft_->newFace(library_, slot.file.c_str(), 0, &slot.face) != 0) slot.face = nullptr;
   return slot.face != nullptr;
 }
 
@@ -120,12 +125,12 @@ bool FreeTypeRasterizer::renderGlyph(FontFace face, int em, bool bold, char32_t 
   if (ftFace == nullptr) return false;
   Slot& slot = slots_[ftFace == slots_[0].face ? 0 : 1];
   if (slot.em != em) {
-    if (FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(em)) != 0) return false;
+    if (ft_->setPixelSizes(ftFace, 0, static_cast<FT_UInt>(em)) != 0) return false;
     slot.em = em;
   }
-  const FT_UInt index = FT_Get_Char_Index(ftFace, codePoint);
-  if (FT_Load_Glyph(ftFace, index, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT) != 0) return false;
-  if (FT_Render_Glyph(ftFace->glyph, FT_RENDER_MODE_MONO) != 0) return false;
+  const FT_UInt index = ft_->getCharIndex(ftFace, codePoint);
+  if (ft_->loadGlyph(ftFace, index, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT) != 0) return false;
+  if (ft_->renderGlyph(ftFace->glyph, FT_RENDER_MODE_MONO) != 0) return false;
   const FT_GlyphSlot glyph = ftFace->glyph;
   const FT_Bitmap& bitmap = glyph->bitmap;
   out.advance = static_cast<int>((glyph->advance.x + 32) >> 6);

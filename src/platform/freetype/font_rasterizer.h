@@ -13,6 +13,8 @@ struct FT_FaceRec_;
 
 namespace vantor::platform {
 
+struct FreeTypeLibrary;
+
 class FreeTypeRasterizer final : public FontRasterizer {
  public:
   // Empty names are looked up through fontconfig when first needed.
@@ -39,6 +41,7 @@ class FreeTypeRasterizer final : public FontRasterizer {
   bool loadFace(Slot& slot);
   FT_FaceRec_* usableFace(FontFace face);
 
+  const FreeTypeLibrary* ft_ = nullptr;  // loaded with the first face
   FT_LibraryRec_* library_ = nullptr;
   std::array<Slot, 2> slots_;
   bool fallbackReported_ = false;
