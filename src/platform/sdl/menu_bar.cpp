@@ -88,6 +88,11 @@ bool SdlMenuBar::bind(SDL_Window* window, SDL_Renderer* renderer) {
   return true;
 }
 
+bool SdlMenuBar::ready(SDL_Window* window, SDL_Renderer* renderer) const {
+  if (failed_) return true;
+  return context_ != nullptr && window == window_ && renderer == renderer_ && glyphs_.size() == builtGlyphs_;
+}
+
 void SdlMenuBar::unbind() { destroyContext(); }
 
 bool SdlMenuBar::buildContext() {

@@ -41,6 +41,9 @@ class SdlMenuBar {
   // changed); false when ImGui cannot run. `unbind` before the renderer goes.
   bool bind(SDL_Window* window, SDL_Renderer* renderer);
   void unbind();
+  // bind() has nothing to set up for this window and renderer (or cannot
+  // ever): it returns at once.
+  bool ready(SDL_Window* window, SDL_Renderer* renderer) const;
 
   // Hands an input event to the bar. True when the bar takes it: a pointer
   // event over the bar (its top `barHeight` window pixels), or any pointer

@@ -401,14 +401,17 @@ void SdlWindow::presentIfNeeded(uint32_t nowTicks) {
     if (!dirty_.load(std::memory_order_acquire)) return;
     if (nowTicks - lastPresent_ < kMinPresentIntervalMs) return;
   }
-  // The first frame goes out before the menu bar's font and ImGui set-up;
-  // the bar comes with the next one, at once.
-  const bool first = !presented_;
-  drawImage(!first);
+  // The first frame goes out before the menu bar's font and ImGui set-up,
+  // and so does a frame with a new image while the bar is not set up (the
+  // game's first text, drawn meanwhile): the bar comes with the next one,
+  // at once.
+  const bool fresh = dirty_.load(std::memory_order_acquire);
+  const bool withBar = presented_ && (!fresh || menuBar_.ready(window_, renderer_));
+  drawImage(withBar);
   if (overlay_ != nullptr) overlay_->draw(renderer_, nowTicks);
   SDL_RenderPresent(renderer_);
   presented_ = true;
-  exposed_ = menuHeight() > 0 && (first || menuBar_.wantsFrames());
+  exposed_ = menuHeight() > 0 && (!withBar || menuBar_.wantsFrames());
   lastPresent_ = nowTicks;
 }
 
