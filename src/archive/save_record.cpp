@@ -10,20 +10,28 @@
 namespace vantor::archive {
 namespace {
 
+void putU16(uint8_t* bytes, uint16_t value) {
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+}
+
 // The new image, written as the in-place rewrite writes the file: bytes
 // put past the end extend it, with zeros in any gap.
 class ImageWriter {
  public:
   explicit ImageWriter(std::span<const uint8_t> old) : image_(old.begin(), old.end()) {}
 
-  void put(uint64_t at, std::span<const uint8_t> bytes) {
-    if (at + bytes.size() > image_.size()) image_.resize(at + bytes.size(), 0);
-    std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(at));
+  // The `size` bytes from `at`, written in place (the pointer holds until
+  // the next call).
+  uint8_t* room(uint64_t at, size_t size) {
+    if (at + size > image_.size()) image_.resize(at + size, 0);
+    return image_.data() + at;
   }
+  void put(uint64_t at, std::span<const uint8_t> bytes) { std::copy(bytes.begin(), bytes.end(), room(at, bytes.size())); }
   void putU32(uint64_t at, uint32_t value) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    put(at, bytes);
+    uint8_t* bytes = room(at, 4);
+    putU16(bytes, static_cast<uint16_t>(value));
+    putU16(bytes + 2, static_cast<uint16_t>(value >> 16));
   }
   std::vector<uint8_t> take() { return std::move(image_); }
 
@@ -37,7 +45,10 @@ class SaveRewrite {
       : old_(old), hasHead_(old.size() >= kSaveHeadSize), record_(record), out_(old) {
     // A file shorter than its head has no table of contents: what bytes it
     // has there name no blocks.
-    if (!hasHead_) out_.put(kSaveCallStackEntry, std::vector<uint8_t>(kSavePageEntries + 4 * kSavedPages - kSaveCallStackEntry, 0));
+    if (!hasHead_) {
+      constexpr size_t kTableSize = kSavePageEntries + 4 * kSavedPages - kSaveCallStackEntry;
+      std::fill_n(out_.room(kSaveCallStackEntry, kTableSize), kTableSize, uint8_t{0});
+    }
   }
 
   void stateArea() {
@@ -56,16 +67,17 @@ class SaveRewrite {
   }
 
   void newStrings() {
-    std::vector<uint8_t> data;
-    for (const std::string& s : record_.strings) {
-      data.insert(data.end(), s.begin(), s.end());
-      data.push_back(0);
-    }
+    size_t length = 0;
+    for (const std::string& s : record_.strings) length += s.size() + 1;
     const uint64_t at = position_;
-    out_.putU32(at, static_cast<uint32_t>(data.size()));
+    out_.putU32(at, static_cast<uint32_t>(length));
     out_.putU32(at + 4, static_cast<uint32_t>(record_.strings.size()));
-    out_.put(at + kSaveBlockHeaderSize, data);
-    enter(kSaveStringsEntry, kSaveBlockHeaderSize + data.size());
+    uint8_t* data = out_.room(at + kSaveBlockHeaderSize, length);
+    for (const std::string& s : record_.strings) {
+      data = std::copy(s.begin(), s.end(), data);
+      *data++ = 0;
+    }
+    enter(kSaveStringsEntry, kSaveBlockHeaderSize + length);
   }
 
   void newPage(int p) {
@@ -73,28 +85,25 @@ class SaveRewrite {
     const uint64_t at = position_;
     out_.putU32(at, static_cast<uint32_t>(2 * values.size()));
     out_.putU32(at + 4, static_cast<uint32_t>(p));
-    // The values in one piece (a write each costs more than the copy).
-    std::vector<uint8_t> bytes(2 * values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-      bytes[2 * i] = static_cast<uint8_t>(values[i]);
-      bytes[2 * i + 1] = static_cast<uint8_t>(values[i] >> 8);
+    uint8_t* value = out_.room(at + kSaveBlockHeaderSize, 2 * values.size());
+    for (uint16_t v : values) {
+      putU16(value, v);
+      value += 2;
     }
-    out_.put(at + kSaveBlockHeaderSize, bytes);
     enter(pageEntry(p), kSaveBlockHeaderSize + 2 * values.size());
   }
 
   // The old page block of page q with the run's current values in it.
   void pageWithRun(int q, const SaveBlock& old) {
-    std::vector<uint8_t> block(old.bytes.begin(), old.bytes.end());
+    uint8_t* block = out_.room(position_, old.bytes.size());
+    std::copy(old.bytes.begin(), old.bytes.end(), block);
     const std::vector<uint16_t>& values = record_.pages[static_cast<size_t>(q)].values;
     for (uint32_t k = 0; k < record_.runCount; ++k) {
       const uint64_t index = uint64_t{record_.runIndex} + k;
       if (2 * index + 2 > old.length || index >= values.size()) break;
-      block[kSaveBlockHeaderSize + 2 * index] = static_cast<uint8_t>(values[index]);
-      block[kSaveBlockHeaderSize + 2 * index + 1] = static_cast<uint8_t>(values[index] >> 8);
+      putU16(block + kSaveBlockHeaderSize + 2 * index, values[index]);
     }
-    out_.put(position_, block);
-    enter(pageEntry(q), block.size());
+    enter(pageEntry(q), old.bytes.size());
   }
 
   // The old block named at `entry` written unchanged at the current
@@ -115,8 +124,7 @@ class SaveRewrite {
   std::optional<SaveBlock> oldBlock(uint32_t entry) const { return saveBlockAt(old_, oldEntry(entry)); }
 
   std::vector<uint8_t> finish() {
-    const std::vector<uint8_t> mark(kSaveEndMarkSize, kSaveEndMarkByte);
-    out_.put(position_, mark);
+    std::fill_n(out_.room(position_, kSaveEndMarkSize), kSaveEndMarkSize, kSaveEndMarkByte);
     return out_.take();
   }
 
@@ -128,18 +136,14 @@ class SaveRewrite {
   void slots(uint32_t offset, const std::vector<SaveSlotRect>& rects) {
     const size_t count = std::min<size_t>(rects.size(), kSavedWindowSlots);
     // The entries lie side by side: written in one piece.
-    std::vector<uint8_t> bytes(count * kSaveSlotEntrySize);
-    for (size_t i = 0; i < count; ++i) {
-      const SaveSlotRect& r = rects[i];
-      const uint16_t fields[4] = {static_cast<uint16_t>(r.left), static_cast<uint16_t>(r.top),
-                                  static_cast<uint16_t>(r.right - r.left + 1),
-                                  static_cast<uint16_t>(r.bottom - r.top + 1)};
-      for (size_t f = 0; f < 4; ++f) {
-        bytes[i * kSaveSlotEntrySize + 2 * f] = static_cast<uint8_t>(fields[f]);
-        bytes[i * kSaveSlotEntrySize + 2 * f + 1] = static_cast<uint8_t>(fields[f] >> 8);
-      }
+    uint8_t* entry = out_.room(offset, count * kSaveSlotEntrySize);
+    for (const SaveSlotRect& r : std::span(rects).first(count)) {
+      putU16(entry, static_cast<uint16_t>(r.left));
+      putU16(entry + 2, static_cast<uint16_t>(r.top));
+      putU16(entry + 4, static_cast<uint16_t>(r.right - r.left + 1));
+      putU16(entry + 6, static_cast<uint16_t>(r.bottom - r.top + 1));
+      entry += kSaveSlotEntrySize;
     }
-    out_.put(offset, bytes);
   }
 
   // The block just written at the current position: its table entry, and
