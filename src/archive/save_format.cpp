@@ -80,6 +80,7 @@ SaveFault readSaveFile(std::span<const uint8_t> bytes, SaveFile& file) {
   noteBlockEnd(file, file.callStack);
   noteBlockEnd(file, file.strings);
   for (size_t p = 0; p < file.pages.size(); ++p) {
+    if (contents.pages[p] == 0) continue;  // a page without a block: most of them
     if (SaveFault f = readBlock(bytes, contents.pages[p], file.pages[p]); f != SaveFault::None) return f;
     if (file.pages[p] && file.pages[p]->length > 2 * kSavedPageLimit) return SaveFault::PageTooLong;
     noteBlockEnd(file, file.pages[p]);
