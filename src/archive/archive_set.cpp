@@ -65,6 +65,17 @@ struct ArchiveSet::State {
   };
   std::unordered_map<int32_t, Place> places;
 
+  // The place read for the entry through `record` of the map loaded now.
+  const Place* knownPlace(int32_t entry, const LinkRecord& record) const {
+    if (record.volume == 0 || record.volume != loadedVolume) return nullptr;
+    const auto known = places.find(entry);
+    if (known == places.end() || known->second.volume != record.volume ||
+        known->second.pointerIndex != record.pointerIndex) {
+      return nullptr;
+    }
+    return &known->second;
+  }
+
   // The entry's record; entries past the loaded table are absent.
   LinkRecord record(int32_t entry) const {
     return static_cast<size_t>(entry) < map.size() ? map[static_cast<size_t>(entry)] : LinkRecord{};
@@ -205,9 +216,13 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
     setProblem(volumeName(volume) + " cannot be opened");
     return false;
   }
+  return loadLinkMap(volume, records, *file);
+}
+
+bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records, platform::File& file) {
   uint8_t pointer[3];
-  if (!readAt(*file, 0, pointer, sizeof pointer)) {
-    setProblem(volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(file->size(), 0)) +
+  if (!readAt(file, 0, pointer, sizeof pointer)) {
+    setProblem(volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(file.size(), 0)) +
                " (its first 3 bytes point to the entry table)");
     // A volume that is there but damaged is worth a line even where the
     // game shows nothing (a set it can do without).
@@ -215,13 +230,13 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records) {
     return false;
   }
   const int64_t start = static_cast<int64_t>(readU24(pointer)) * kSectorSize;
-  const int64_t fileSize = file->size();
+  const int64_t fileSize = file.size();
   // Only the records the file holds are read and kept.
   std::vector<uint8_t> raw;
   size_t got = 0;
   if (fileSize > start) {
     raw.resize(static_cast<size_t>(std::min<int64_t>(int64_t{records} * 3, fileSize - start)));
-    got = file->readAt(start, raw.data(), raw.size());
+    got = file.readAt(start, raw.data(), raw.size());
   } else {
     // Its entry table lies past its end: every entry of the volume is lost.
     setProblem(volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(fileSize, 0)) +
@@ -254,20 +269,16 @@ ArchiveSet::FoundEntry ArchiveSet::findEntry(int32_t entry) {
 
   LinkRecord record = state_->record(entry);
   if (record.volume == 0) return found;  // no such entry
-  if (record.volume == state_->loadedVolume) {
-    // Read before through this very record: its place, or its damage.
-    const auto known = state_->places.find(entry);
-    if (known != state_->places.end() && known->second.volume == record.volume &&
-        known->second.pointerIndex == record.pointerIndex) {
-      if (known->second.damage) {
-        noteDamage(*known->second.damage);
-        return found;
-      }
-      found.size = known->second.size;
-      found.at = known->second.at;
-      found.volume = record.volume;
+  // Read before through this very record: its place, or its damage.
+  if (const State::Place* known = state_->knownPlace(entry, record)) {
+    if (known->damage) {
+      noteDamage(*known->damage);
       return found;
     }
+    found.size = known->size;
+    found.at = known->at;
+    found.volume = record.volume;
+    return found;
   }
   auto file = state_->openVolume(platform_.files, record.volume);
   if (!file) {
@@ -277,7 +288,8 @@ ArchiveSet::FoundEntry ArchiveSet::findEntry(int32_t entry) {
   const uint8_t fileVolume = record.volume;
   if (record.volume != state_->loadedVolume) {
     try {
-      if (!loadLinkMap(record.volume, kEntryLimit)) return found;
+      // From the file just opened: the volume is opened once.
+      if (!loadLinkMap(record.volume, kEntryLimit, *file)) return found;
     } catch (const std::bad_alloc&) {
       return found;
     }
@@ -343,6 +355,11 @@ bool ArchiveSet::readEntry(int32_t entry, uint8_t* buffer, uint32_t size) {
   const LinkRecord record = state_->record(entry);
   auto file = state_->openVolume(platform_.files, record.volume);
   if (!file) return false;
+  // The place a size look-up found through this very record: the pointer
+  // and the header are not read again.
+  if (const State::Place* place = state_->knownPlace(entry, record); place && !place->damage) {
+    return readAt(*file, place->at, buffer, size);
+  }
   int64_t start = 0;
   uint8_t header[4];
   if (!entryStart(*file, record.pointerIndex, start) || !readAt(*file, start, header, sizeof header)) return false;

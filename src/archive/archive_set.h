@@ -78,6 +78,7 @@ class ArchiveSet {
   struct State;
   bool inRange(int32_t entry) const;
   bool loadLinkMap(uint8_t volume, int32_t records);
+  bool loadLinkMap(uint8_t volume, int32_t records, platform::File& file);
   std::string stagedPath(int32_t entry) const;
   bool deleteStagedFile(int32_t entry);
   bool withRetry(const std::function<bool()>& attempt, const char* question);

@@ -345,6 +345,18 @@ TEST_F(ArchiveSetTest, AnEntryOfAnotherVolumeTakesItsRecordFromThatVolumesMap) {
   EXPECT_EQ(read(set, 1), "first page");
 }
 
+TEST_F(ArchiveSetTest, AnotherVolumesMapIsReadThroughTheFileOpenedForItsEntry) {
+  ArchiveSet set(env().platform());
+  ASSERT_TRUE(set.open(names(), "DATA", kEntryLimit));
+  const int opens = env().files().opens;
+  EXPECT_EQ(set.entrySize(4), 13u);
+  EXPECT_EQ(env().files().opens, opens + 1) << "volume 2 opened once for its map and the entry";
+  EXPECT_EQ(set.entrySize(1), 10u);
+  EXPECT_EQ(env().files().opens, opens + 2) << "and volume 1 once to go back";
+  EXPECT_EQ(read(set, 4), "second volume");
+  EXPECT_EQ(read(set, 1), "first page");
+}
+
 // Corrupt volumes: each damage makes its entry fail, nothing more.
 enum class Anchor { FileStart, Map, Entry1, Entry2 };
 
