@@ -1,5 +1,6 @@
 #include "platform/cp932_codec.h"
 
+#include <array>
 
 #include "platform/cp932_table.h"
 #include "platform/utf8.h"
@@ -18,7 +19,7 @@ uint32_t pairCodePoint(uint8_t lead, uint8_t trail) {
 
 // The bytes of a code point (one byte, or lead << 8 | trail); kNone when
 // it has no Shift-JIS form.
-uint32_t bytesOf(uint32_t cp) {
+uint32_t searchBytesOf(uint32_t cp) {
   size_t low = 0;
   size_t high = kCp932ReverseCount;
   while (low < high) {
@@ -27,6 +28,17 @@ uint32_t bytesOf(uint32_t cp) {
     else high = mid;
   }
   return low < kCp932ReverseCount && kCp932Reverse[2 * low] == cp ? kCp932Reverse[2 * low + 1] : kNone;
+}
+
+// The same, with the ASCII code points (most of any text) taken from a
+// table made once by the search.
+uint32_t bytesOf(uint32_t cp) {
+  static const std::array<uint32_t, 0x80> kAscii = [] {
+    std::array<uint32_t, 0x80> table{};
+    for (uint32_t c = 0; c < table.size(); ++c) table[c] = searchBytesOf(c);
+    return table;
+  }();
+  return cp < kAscii.size() ? kAscii[cp] : searchBytesOf(cp);
 }
 
 }  // namespace
