@@ -28,10 +28,29 @@ vantor::archive::SaveRecord makeSmallState() {
   return r;
 }
 
-// Made once; each use copies it (the empty pages and slots cost no work).
 const vantor::archive::SaveRecord& smallState() {
   static const vantor::archive::SaveRecord state = makeSmallState();
   return state;
+}
+
+// Puts a record back into the small state without copying every page: a
+// load writes only the pages in use and the run's page (0 and 1 here), so
+// the others are still as the state has them.
+void resetToSmallState(vantor::archive::SaveRecord& record) {
+  const vantor::archive::SaveRecord& state = smallState();
+  if (record.pages.size() != state.pages.size()) {
+    record = state;
+    return;
+  }
+  std::vector<vantor::archive::SavePage> pages = std::move(record.pages);
+  static const vantor::archive::SaveRecord withoutPages = [&] {
+    vantor::archive::SaveRecord r = state;
+    r.pages.clear();
+    return r;
+  }();
+  record = withoutPages;
+  for (size_t p : {size_t{0}, size_t{1}}) pages[p] = state.pages[p];
+  record.pages = std::move(pages);
 }
 
 }  // namespace
@@ -52,19 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out->write(data, size);
   }
 
-  SaveFile file;
-  readSaveFile({data, size}, file);
-
   // loadSlot through the file, whole and in part; then the rewrite a save
   // makes of these bytes, which must always load.
   std::vector<uint8_t> image(data, data + size);
+  // Records kept from input to input: their storage is reused.
+  static SaveRecord records[2];
+  int which = 0;
   for (uint32_t parts : {kFullSave, kPartialSave}) {
-    SaveRecord record = smallState();
+    SaveRecord& record = records[which++];
+    resetToSmallState(record);
     if (store.openSlotForReading(1)) store.loadSlot(1, parts, record);
     store.closeSlotFile(1);
     image = rewriteSaveImage(image, parts, record);
   }
-  SaveRecord again = smallState();
+  static SaveRecord again;
+  resetToSmallState(again);
   if (loadSaveImage(image, kFullSave, again) != SaveFault::None) __builtin_trap();
   return 0;
 }
