@@ -70,34 +70,34 @@ class PosixFile final : public File {
 // "." and ".." are never looked up, and a trailing separator stays.
 template <typename LookUp>
 std::string joinGameName(const std::string& base, const std::string& native, LookUp lookUp) {
+  // What is joined so far is also where the next part is looked up ("" =
+  // the current directory).
   std::string result;
-  std::string directory;  // where the next part is looked up; "" = current directory
+  result.reserve(base.size() + native.size() + 1);
   bool searchable = true;
   size_t pos = 0;
   bool first = true;
   if (!native.empty() && (native[0] == '/' || native[0] == '\\')) {
     result.push_back('/');
-    directory.push_back('/');
     pos = 1;
   } else if (!base.empty()) {
     result = base;
-    directory = base;
     first = false;
   }
+  std::string part;  // one buffer for every part
   while (pos <= native.size()) {
     size_t end = native.find_first_of("\\/", pos);
     if (end == std::string::npos) end = native.size();
-    std::string part = native.substr(pos, end - pos);
+    part.assign(native, pos, end - pos);
     pos = end + 1;
     if (part.empty()) {
       if (end == native.size() && !first) result += '/';  // a trailing separator stays
       if (end == native.size()) break;
       continue;
     }
-    if (searchable && part != "." && part != "..") searchable = lookUp(directory, part);
+    if (searchable && part != "." && part != "..") searchable = lookUp(result, part);
     if (!first && result.back() != '/') result += '/';
     result += part;
-    directory = result;
     first = false;
   }
   return result;
