@@ -108,9 +108,10 @@ class SjisBuilder {
     out_ += static_cast<char>(byte);
     return true;
   }
+  // What was built; the builder is done with then.
   std::optional<std::string> finish() {
     if (!flush()) return std::nullopt;
-    return out_;
+    return std::move(out_);
   }
 
  private:
@@ -118,7 +119,8 @@ class SjisBuilder {
     if (pending_.empty()) return true;
     auto sjis = codec_.fromUtf8(pending_);
     if (!sjis) return false;
-    out_ += *sjis;
+    if (out_.empty()) out_ = std::move(*sjis);
+    else out_ += *sjis;
     pending_.clear();
     return true;
   }
@@ -237,8 +239,8 @@ void parseLine(std::string_view line, TextCodec& codec, RegistryKeys& keys, Regi
     if (auto bytes = parseHex(data.substr(4))) value = std::move(*bytes);
   }
   if (!value) return;
-  const std::string folded = foldSjis(*name);
-  current->values[folded] = RegistryValue{std::move(*name), std::move(*value)};
+  std::string folded = foldSjis(*name);
+  current->values[std::move(folded)] = RegistryValue{std::move(*name), std::move(*value)};
 }
 
 }  // namespace
