@@ -44,7 +44,9 @@ bool entryStart(platform::File& file, uint16_t pointerIndex, int64_t& start) {
 
 struct ArchiveSet::State {
   int32_t limit = 0;
-  std::vector<LinkRecord> map;  // index = entry number; the records the volume holds
+  // The records the loaded volume holds, as they lie in it: 3 bytes each,
+  // the first for entry 1.
+  std::vector<uint8_t> map;
   uint8_t loadedVolume = 0;
   VolumeNameTable names;
   std::array<std::string, kVolumeCount + 1> shownNames;  // names as the player reads them, made on first use
@@ -78,7 +80,9 @@ struct ArchiveSet::State {
 
   // The entry's record; entries past the loaded table are absent.
   LinkRecord record(int32_t entry) const {
-    return static_cast<size_t>(entry) < map.size() ? map[static_cast<size_t>(entry)] : LinkRecord{};
+    if (entry < 1 || 3 * static_cast<size_t>(entry) > map.size()) return LinkRecord{};
+    const uint8_t* bytes = map.data() + 3 * (static_cast<size_t>(entry) - 1);
+    return {bytes[0], readU16(bytes + 1)};
   }
   int32_t stagedSize(int32_t entry) const {
     const auto found = stagedSizes.find(entry);
@@ -231,26 +235,19 @@ bool ArchiveSet::loadLinkMap(uint8_t volume, int32_t records, platform::File& fi
   }
   const int64_t start = static_cast<int64_t>(readU24(pointer)) * kSectorSize;
   const int64_t fileSize = file.size();
-  // Only the records the file holds are read and kept.
-  std::vector<uint8_t> raw;
-  size_t got = 0;
+  // Only the records the file holds are read and kept, as they are.
+  std::vector<uint8_t> map;
   if (fileSize > start) {
-    raw.resize(static_cast<size_t>(std::min<int64_t>(int64_t{records} * 3, fileSize - start)));
-    got = file.readAt(start, raw.data(), raw.size());
+    map.resize(static_cast<size_t>(std::min<int64_t>(int64_t{records} * 3, fileSize - start)));
+    // Records beyond the end of the file are absent.
+    map.resize(file.readAt(start, map.data(), map.size()) / 3 * 3);
   } else {
     // Its entry table lies past its end: every entry of the volume is lost.
     setProblem(volumeName(volume) + ": cut at byte " + std::to_string(std::max<int64_t>(fileSize, 0)) +
                ", before its entry table at byte " + std::to_string(start));
     std::fprintf(stderr, "vantor36: %s\n", problem_.c_str());
   }
-  // Records beyond the end of the file are absent.
-  const size_t present = got / 3;
-  auto& map = state_->map;
-  map.assign(present + 1, LinkRecord{});
-  for (size_t i = 0; i < present; ++i) {
-    map[i + 1].volume = raw[i * 3];
-    map[i + 1].pointerIndex = static_cast<uint16_t>(raw[i * 3 + 1] | raw[i * 3 + 2] << 8);
-  }
+  state_->map = std::move(map);
   state_->loadedVolume = volume;
   return true;
 }
