@@ -30,13 +30,24 @@ void jumpTo(script::ScenarioReader& reader, uint32_t address) { reader.setPositi
   return true;
 }
 
+// The whole halves take the common operands (constants and variables not
+// bound to arrays) in a short path that makes no call; any other operand
+// sends the command to the same half in full, out of line.
+[[gnu::noinline]] bool assignWhole(script::ScenarioReader& r, const script::DecodedOperand* o) {
+  const uint16_t value = r.evaluateOperand(o[1]);
+  if (uint16_t* target = r.operandSlot(o[0])) *target = value;
+  return true;
+}
+
 bool assign(FlowContext& c) {
   script::ScenarioReader& r = c.reader;
-  if (const script::DecodedOperand* o = r.takeWholeOperands(2)) {
-    r.variables().set(r.operandVariable(o[0]), r.evaluateOperand(o[1]));
-    return true;
-  }
-  return assignRead(r);
+  const script::DecodedOperand* o = r.takeWholeOperands(2);
+  if (o == nullptr) return assignRead(r);
+  uint16_t value = 0;
+  uint16_t* target = r.operandDirect(o[0]);
+  if (target == nullptr || !r.evaluateDirect(o[1], value)) [[unlikely]] return assignWhole(r, o);
+  *target = value;
+  return true;
 }
 
 [[gnu::noinline]] bool branchRead(script::ScenarioReader& r) {
@@ -46,13 +57,19 @@ bool assign(FlowContext& c) {
   return true;
 }
 
+[[gnu::noinline]] bool branchWhole(script::ScenarioReader& r, const script::DecodedOperand* o) {
+  if (r.evaluateOperand(o[0]) == 0) jumpTo(r, o[1].value);
+  return true;
+}
+
 bool branch(FlowContext& c) {
   script::ScenarioReader& r = c.reader;
-  if (const script::DecodedOperand* o = r.takeWholeOperands(2)) {
-    if (r.evaluateOperand(o[0]) == 0) jumpTo(r, o[1].value);
-    return true;
-  }
-  return branchRead(r);
+  const script::DecodedOperand* o = r.takeWholeOperands(2);
+  if (o == nullptr) return branchRead(r);
+  uint16_t value = 0;
+  if (!r.evaluateDirect(o[0], value)) [[unlikely]] return branchWhole(r, o);
+  if (value == 0) jumpTo(r, o[1].value);
+  return true;
 }
 
 bool jump(FlowContext& c) {
@@ -85,11 +102,9 @@ bool subroutine(FlowContext& c) {
 // One pass of a loop head: counts the variable on (kind 1) and leaves the
 // loop when it is past the limit.
 [[gnu::always_inline]] inline void loopPass(script::ScenarioReader& r, uint8_t kind, uint32_t exitAddress,
-                                            script::VariableAddress counter, uint16_t limit, uint16_t direction,
-                                            uint16_t stepSize) {
+                                            uint16_t* found, uint16_t limit, uint16_t direction, uint16_t stepSize) {
   // A counter outside the variables reads 0 and keeps no value.
   uint16_t none = 0;
-  uint16_t* found = r.variables().find(counter);
   uint16_t& value = found != nullptr ? *found : none;
   if (direction == 0) {
     if (kind == 1) {
@@ -120,7 +135,19 @@ bool subroutine(FlowContext& c) {
   uint16_t limit = r.evaluate();
   uint16_t direction = r.evaluate();
   uint16_t stepSize = r.evaluate();
-  loopPass(r, kind, exitAddress, counter, limit, direction, stepSize);
+  loopPass(r, kind, exitAddress, r.variables().find(counter), limit, direction, stepSize);
+  return true;
+}
+
+// The operands after the kind byte (and the two bytes a kind-0 head has).
+const script::DecodedOperand* loopOperands(const script::DecodedOperand* whole) {
+  return whole + (whole[0].value == script::kLoopKindWithPadding ? 3 : 1);
+}
+
+[[gnu::noinline]] bool loopWhole(script::ScenarioReader& r, const script::DecodedOperand* whole) {
+  const script::DecodedOperand* o = loopOperands(whole);
+  loopPass(r, static_cast<uint8_t>(whole[0].value), o[0].value, r.operandSlot(o[1]), r.evaluateOperand(o[3]),
+           r.evaluateOperand(o[4]), r.evaluateOperand(o[5]));
   return true;
 }
 
@@ -130,9 +157,16 @@ bool loop(FlowContext& c) {
   const script::DecodedOperand* whole = r.takeWholeOperands(7);
   if (whole == nullptr) whole = r.takeWholeOperands(9);
   if (whole == nullptr) return loopRead(r);
-  const script::DecodedOperand* o = whole + (whole[0].value == script::kLoopKindWithPadding ? 3 : 1);
-  loopPass(r, static_cast<uint8_t>(whole[0].value), o[0].value, r.operandVariable(o[1]), r.evaluateOperand(o[3]),
-           r.evaluateOperand(o[4]), r.evaluateOperand(o[5]));
+  const script::DecodedOperand* o = loopOperands(whole);
+  uint16_t limit = 0;
+  uint16_t direction = 0;
+  uint16_t stepSize = 0;
+  uint16_t* counter = r.operandDirect(o[1]);
+  if (counter == nullptr || !r.evaluateDirect(o[3], limit) || !r.evaluateDirect(o[4], direction) ||
+      !r.evaluateDirect(o[5], stepSize)) [[unlikely]] {
+    return loopWhole(r, whole);
+  }
+  loopPass(r, static_cast<uint8_t>(whole[0].value), o[0].value, counter, limit, direction, stepSize);
   return true;
 }
 

@@ -157,7 +157,7 @@ uint16_t ScenarioReader::run(const DecodedPage& page, const CompiledExpression& 
   for (; step != last; ++step) {
     switch (step->kind) {
       case ExpressionStep::Constant: *top++ = step->a; break;
-      case ExpressionStep::Variable: *top++ = variables_.get(variables_.resolve(step->a)); break;
+      case ExpressionStep::Variable: *top++ = variables_.value(step->a); break;
       case ExpressionStep::Operator:
         --top;
         top[-1] = applyExpressionOperator(step->op, top[-1], top[0]);
@@ -165,7 +165,7 @@ uint16_t ScenarioReader::run(const DecodedPage& page, const CompiledExpression& 
       case ExpressionStep::ElementOfTop: top[-1] = variables_.get(variables_.arrayElement(step->a, top[-1])); break;
       case ExpressionStep::ElementConstant: *top++ = variables_.get(variables_.arrayElement(step->a, step->b)); break;
       case ExpressionStep::ElementVariable:
-        *top++ = variables_.get(variables_.arrayElement(step->a, variables_.get(variables_.resolve(step->b))));
+        *top++ = variables_.get(variables_.arrayElement(step->a, variables_.value(step->b)));
         break;
     }
   }

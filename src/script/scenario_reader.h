@@ -107,9 +107,44 @@ class ScenarioReader {
     const uint16_t right = code >= DecodedOperand::EvaluateWithVariable ? variables_.value(operand.b) : operand.b;
     return applyExpressionOperator(static_cast<uint8_t>(kFirstExpressionOperator + (code & 15)), left, right);
   }
+  // The same value for the common operands, found without a call (so a
+  // handler's short path keeps no registers across one): false, with
+  // nothing evaluated, for a program or a variable bound to an array,
+  // which evaluateOperand then takes.
+  [[gnu::always_inline]] bool evaluateDirect(const DecodedOperand& operand, uint16_t& value) const {
+    const uint8_t code = operand.evaluation;
+    if (code == DecodedOperand::EvaluateConstant) {
+      value = operand.a;
+      return true;
+    }
+    if (code == DecodedOperand::EvaluateProgram) return false;
+    const uint16_t* left = variables_.unbound(operand.a);
+    if (left == nullptr) return false;
+    if (code == DecodedOperand::EvaluateVariable) {
+      value = *left;
+      return true;
+    }
+    uint16_t right = operand.b;
+    if (code >= DecodedOperand::EvaluateWithVariable) {
+      const uint16_t* other = variables_.unbound(operand.b);
+      if (other == nullptr) return false;
+      right = *other;
+    }
+    value = applyExpressionOperator(static_cast<uint8_t>(kFirstExpressionOperator + (code & 15)), *left, right);
+    return true;
+  }
   // The variable of a variable operand, resolved.
   VariableAddress operandVariable(const DecodedOperand& operand) const {
     return variables_.resolve(static_cast<uint16_t>(operand.value));
+  }
+  // Where that variable is kept; null where it reads 0 and ignores writes.
+  uint16_t* operandSlot(const DecodedOperand& operand) {
+    return variables_.variable(static_cast<uint16_t>(operand.value));
+  }
+  // The same without a call: null too when the variable is bound to an
+  // array (operandSlot then finds it).
+  uint16_t* operandDirect(const DecodedOperand& operand) {
+    return variables_.unbound(static_cast<uint16_t>(operand.value));
   }
 
   int32_t position() const { return position_; }
@@ -244,11 +279,11 @@ class ScenarioReader {
   uint16_t shapeValue(uint8_t shape, uint8_t op, uint16_t a, uint16_t b) const {
     switch (shape) {
       case CompiledExpression::Variable:
-        return variables_.get(variables_.resolve(a));
+        return variables_.value(a);
       case CompiledExpression::VariableWithConstant:
-        return applyExpressionOperator(op, variables_.get(variables_.resolve(a)), b);
+        return applyExpressionOperator(op, variables_.value(a), b);
       case CompiledExpression::VariableWithVariable:
-        return applyExpressionOperator(op, variables_.get(variables_.resolve(a)), variables_.get(variables_.resolve(b)));
+        return applyExpressionOperator(op, variables_.value(a), variables_.value(b));
       default:  // Constant, StackConstant
         return a;
     }

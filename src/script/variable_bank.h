@@ -50,12 +50,30 @@ class VariableBank {
     auto& values = pages_[address.page].values;
     if (address.index < values.size()) values[address.index] = value;
   }
-  // The value of variable `number`, resolved.
+  // The value of variable `number`, resolved. (Page 0 never holds fewer
+  // than kMainPageSize values, so every number lies on it.)
   uint16_t value(uint16_t number) const {
     const Binding& b = bindings_[number];
-    if (b.arrayPage != 0) return get({b.arrayPage, static_cast<uint16_t>(main(b.indexVariable) + b.base)});
-    const auto& values = pages_[0].values;
-    return number < values.size() ? values[number] : 0;
+    if (b.arrayPage != 0) [[unlikely]] return get({b.arrayPage, static_cast<uint16_t>(main(b.indexVariable) + b.base)});
+    return pages_[0].values.data()[number];
+  }
+  // Where variable `number` is kept when no binding sends it to an array;
+  // null when one does.
+  uint16_t* unbound(uint16_t number) {
+    return bindings_[number].arrayPage == 0 ? pages_[0].values.data() + number : nullptr;
+  }
+  const uint16_t* unbound(uint16_t number) const {
+    return bindings_[number].arrayPage == 0 ? pages_[0].values.data() + number : nullptr;
+  }
+  // Where variable `number`, resolved, is kept, as find(resolve(number)).
+  uint16_t* variable(uint16_t number) {
+    const Binding& b = bindings_[number];
+    if (b.arrayPage != 0) [[unlikely]] return find(resolve(number));
+    return pages_[0].values.data() + number;
+  }
+  // Sets variable `number`, resolved, as set(resolve(number), value).
+  void setVariable(uint16_t number, uint16_t value) {
+    if (uint16_t* at = variable(number)) *at = value;
   }
   // Where the variable at `address` is kept; null where get reads 0 and
   // set is ignored.

@@ -198,6 +198,39 @@ std::vector<uint8_t> counterOutsideTheVariables() {
   return p.bytes;
 }
 
+// Variables bound to an array page in every place a short path takes
+// them: the assignment's target and both its operands, a branch's
+// condition, the loop head's counter and its limit.
+std::vector<uint8_t> boundVariables() {
+  Page p;
+  p.op({'D', 'C', 0x42, 0x7F, 0x4C, 0x7F, 0x41, 0x7F});              // page 2: 13 variables
+  p.op({'D', 'S', 0x81, 0x7F, 0x86, 0x7F, 0x40, 0x7F, 0x42, 0x7F});  // v6 -> page 2 at v1
+  p.op({'D', 'S', 0x82, 0x7F, 0x87, 0x7F, 0x41, 0x7F, 0x42, 0x7F});  // v7 -> page 2 at v2 + 1
+  p.op({'!', 0x88, 0x4A, 0x7F});                                     // v8 = 10
+  const uint32_t loop = p.here();
+  p.op({'<', 1});
+  const uint32_t exitAt = p.here();
+  p.address(0).op({0x81, 0x7F, 0x88, 0x7F, 0x41, 0x7F, 0x41, 0x7F});  // v1 up to v8
+  p.op({'!', 0x86, 0x86, 0x81, 0x79, 0x7F});                          // v6 = v6 + v1
+  p.op({'!', 0x82, 0x81, 0x7F});                                      // v2 = v1
+  p.op({'!', 0x87, 0x81, 0x86, 0x77, 0x7F});                          // v7 = v1 * v6
+  p.op({'!', 0x85, 0x85, 0x87, 0x79, 0x7F});                          // v5 = v5 + v7
+  p.op({'{', 0x87, 0x7F}).address(loop);                              // v7 = 0: back to the head
+  p.op({'!', 0x84, 0x84, 0x41, 0x79, 0x7F});                          // v4 = v4 + 1
+  p.op({'>'}).address(loop);
+  p.patch(exitAt, p.here());
+  // Counted down with the counter an element: v6 (element v1 = 11).
+  const uint32_t down = p.here();
+  p.op({'<', 1});
+  const uint32_t downExit = p.here();
+  p.address(0).op({0x86, 0x7F, 0x87, 0x7F, 0x40, 0x7F, 0x43, 0x7F});  // v6 down by 3 to v7
+  p.op({'!', 0x83, 0x83, 0x86, 0x79, 0x7F});                          // v3 = v3 + v6
+  p.op({'>'}).address(down);
+  p.patch(downExit, p.here());
+  p.op({'O'});
+  return p.bytes;
+}
+
 class DecodedRunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(DecodedRunTest, RunsLikeTheBytes) {
@@ -218,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, DecodedRunTest,
                                            RunCase{"LoopHeadCutAtThePageEnd", &loopHeadCutAtThePageEnd, 10},
                                            RunCase{"PaddedLoopHead", &paddedLoopHead, 20},
                                            RunCase{"NearlyFullStack", &nearlyFullStack, 30},
-                                           RunCase{"CounterOutsideTheVariables", &counterOutsideTheVariables, 40}),
+                                           RunCase{"CounterOutsideTheVariables", &counterOutsideTheVariables, 40},
+                                           RunCase{"BoundVariables", &boundVariables, 60}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodedRunTest, APageReplacedIsReadAnew) {
