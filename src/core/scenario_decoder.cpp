@@ -274,6 +274,14 @@ inline uint8_t ScenarioDecoder::finishCommand(bool ok, bool limitsDue) {
 uint8_t ScenarioDecoder::step() { return finishCommand(runCommand(), true); }
 
 uint8_t ScenarioDecoder::runQuiet(uint32_t most) {
+  // The time limit is looked at after every command, a trace prints each
+  // one and coverage marks each: those runs take the command by command
+  // loop; the others the plain one.
+  if (run_.hasTimeLimit() || settings_.trace || coverage_.enabled()) return runQuietChecked(most);
+  return runQuietPlain(most);
+}
+
+uint8_t ScenarioDecoder::runQuietChecked(uint32_t most) {
   const platform::Attention& attention = platform::attention();
   // Without a time limit only the step count can reach a limit, so the
   // limits are due only once the count reaches the step limit; with one,
@@ -284,6 +292,75 @@ uint8_t ScenarioDecoder::runQuiet(uint32_t most) {
     if (finishCommand(ok, run_.steps() >= lastStep) == 0) return 0;
     if (attention.pending()) break;
   }
+  return 1;
+}
+
+namespace {
+
+// The last command dispatched, kept by the plain loop in registers and
+// handed to the coverage when the loop is left, however it is left.
+struct LastCommand {
+  CommandCoverage& coverage;
+  uint32_t page;
+  int32_t at;
+  explicit LastCommand(CommandCoverage& kept) : coverage(kept), page(kept.lastPage()), at(kept.lastAt()) {}
+  ~LastCommand() {
+    if (at >= 0) coverage.record(page, at);
+  }
+  LastCommand(const LastCommand&) = delete;
+  LastCommand& operator=(const LastCommand&) = delete;
+};
+
+}  // namespace
+
+// runQuietChecked without a time limit, a trace or coverage: the same
+// commands in the same order with the same checks after each, but the
+// step limit is reached only by counting, so a batch stops at it and looks
+// at the limits then (or when the attention word ends it sooner); the
+// reader hands a command's decoded operands out until the next command
+// starts rather than clearing them after each.
+uint8_t ScenarioDecoder::runQuietPlain(uint32_t most) {
+  const platform::Attention& attention = platform::attention();
+  host::RunControl& run = run_;
+  script::ScenarioReader& reader = reader_;
+  const uint64_t lastStep = run.lastStep();
+  const uint64_t steps = run.steps();
+  // At or past the limit already, one command runs before the check, as
+  // in the other loop.
+  const uint64_t room = steps < lastStep ? lastStep - steps : 1;
+  uint32_t left = room < most ? static_cast<uint32_t>(room) : most;
+  LastCommand last(coverage_);
+  struct Reset {
+    script::ScenarioReader& reader;
+    ~Reset() { reader.endDecoded(); }
+  } reset{reader};
+  for (; left != 0; --left) {
+    bool ok;
+    const script::DecodedCommand* decoded = pendingText_.empty() ? reader.decodedCommand(dispatcher_) : nullptr;
+    if (decoded != nullptr) [[likely]] {
+      last.page = reader.currentPage();
+      last.at = reader.position();
+      // The handler may decode more of the page, which moves the commands.
+      const script::Handler handler = decoded->target.handler;
+      void* const context = decoded->target.context;
+      reader.beginDecoded(*decoded);
+      run.countStep();
+      ok = handler(context);
+    } else {
+      reader.endDecoded();
+      if (last.at >= 0) coverage_.record(last.page, last.at);
+      ok = runBytes();
+      last.page = coverage_.lastPage();
+      last.at = coverage_.lastAt();
+    }
+    if (!ok || reader.overrun()) [[unlikely]] {
+      run.end(host::EndReason::CommandFailed);
+      return 0;
+    }
+    if (stopping()) return 0;
+    if (attention.pending()) [[unlikely]] break;
+  }
+  if (run.steps() >= lastStep && run.checkLimits(0)) return 0;
   return 1;
 }
 

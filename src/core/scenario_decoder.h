@@ -143,6 +143,8 @@ class ScenarioDecoder final {
   bool runDecoded(const script::DecodedCommand& decoded);
   bool runBytes();
   uint8_t finishCommand(bool ok, bool limitsDue);
+  uint8_t runQuietChecked(uint32_t most);
+  uint8_t runQuietPlain(uint32_t most);
 
   platform::Platform& platform_;
   host::RunControl& run_;

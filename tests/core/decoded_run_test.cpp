@@ -341,32 +341,71 @@ TEST(DecodedRunTest, FastShapesGiveTheGeneralResultAtTheEdges) {
 }
 
 // Commands run between two pumps go exactly as the same commands run one
-// step at a time, up to the same failing command at the page end.
+// step at a time, up to the same failing command at the page end, with
+// the same last command kept; both with coverage (which marks each
+// command) and without.
 TEST(DecodedRunTest, CommandsBetweenPumpsRunLikeSteps) {
+  core::EngineSettings covering;
+  covering.coverage = true;
   for (const RunCase& c : {RunCase{"CountingLoop", &countingLoop, 0}, RunCase{"CutAtThePageEnd", &cutAtThePageEnd, 0},
                            RunCase{"OperandsChangeBetweenPasses", &operandsChangeBetweenPasses, 0},
-                           RunCase{"PaddedLoopHead", &paddedLoopHead, 0}}) {
-    SCOPED_TRACE(c.name);
-    auto* make = c.page;
-    DecoderFixture quiet;
-    DecoderFixture plain;
-    plain.reader().setDecoding(false);
-    quiet.load(make());
-    plain.load(make());
-    bool going = true;
-    for (int i = 0; i < 300 && going; ++i) going = plain.step();
-    const uint64_t steps = plain.runControl().steps();
-    // A run between pumps that stops early for the attention word is run
-    // again; one that must end gets one command more than were counted,
-    // for a failing read that counts none.
-    uint8_t quietGoing = 1;
-    for (int runs = 0; runs < 1000 && quietGoing != 0 && (!going || quiet.runControl().steps() < steps); ++runs) {
-      platform::attention().lower();
-      quietGoing = quiet.decoder().runQuiet(static_cast<uint32_t>(steps - quiet.runControl().steps()) + (going ? 0 : 1));
+                           RunCase{"PaddedLoopHead", &paddedLoopHead, 0}, RunCase{"BoundVariables", &boundVariables, 0},
+                           RunCase{"JumpIntoTheLoopHead", &jumpIntoTheLoopHead, 0},
+                           RunCase{"LoopHeadCutAtThePageEnd", &loopHeadCutAtThePageEnd, 0}}) {
+    for (const core::EngineSettings& settings : {core::EngineSettings{}, covering}) {
+      SCOPED_TRACE(std::string(c.name) + (settings.coverage ? " with coverage" : ""));
+      auto* make = c.page;
+      DecoderFixture quiet("", 0, settings);
+      DecoderFixture plain;
+      plain.reader().setDecoding(false);
+      quiet.load(make());
+      plain.load(make());
+      bool going = true;
+      for (int i = 0; i < 300 && going; ++i) going = plain.step();
+      const uint64_t steps = plain.runControl().steps();
+      // A run between pumps that stops early for the attention word is run
+      // again; one that must end gets one command more than were counted,
+      // for a failing read that counts none.
+      uint8_t quietGoing = 1;
+      for (int runs = 0; runs < 1000 && quietGoing != 0 && (!going || quiet.runControl().steps() < steps); ++runs) {
+        platform::attention().lower();
+        const auto left = static_cast<uint32_t>(steps - quiet.runControl().steps());
+        quietGoing = quiet.decoder().runQuiet(left + (going ? 0 : 1));
+      }
+      EXPECT_EQ(quiet.runControl().steps(), steps);
+      EXPECT_EQ(quiet.runControl().reason(), plain.runControl().reason());
+      EXPECT_EQ(stateOf(quiet, quietGoing != 0), stateOf(plain, going));
+      EXPECT_EQ(quiet.decoder().coverage().lastPage(), plain.decoder().coverage().lastPage());
+      EXPECT_EQ(quiet.decoder().coverage().lastAt(), plain.decoder().coverage().lastAt());
     }
-    EXPECT_EQ(quiet.runControl().steps(), steps);
-    EXPECT_EQ(quiet.runControl().reason(), plain.runControl().reason());
-    EXPECT_EQ(stateOf(quiet, quietGoing != 0), stateOf(plain, going));
+  }
+}
+
+// A step limit ends a run between pumps at that very step, wherever it
+// falls among the commands run between two pumps: the run stops as the
+// same run stepped command by command does.
+TEST(DecodedRunTest, TheStepLimitEndsARunBetweenPumpsAtItsStep) {
+  core::EngineSettings covering;
+  covering.coverage = true;
+  for (const uint64_t limit : {1, 2, 3, 4, 57, 58, 59}) {
+    for (const core::EngineSettings& settings : {core::EngineSettings{}, covering}) {
+      SCOPED_TRACE("limit " + std::to_string(limit) + (settings.coverage ? " with coverage" : ""));
+      DecoderFixture quiet("", limit, settings);
+      DecoderFixture stepped("", limit);
+      quiet.load(operandsChangeBetweenPasses());
+      stepped.load(operandsChangeBetweenPasses());
+      bool going = true;
+      while (going) going = stepped.step();
+      uint8_t quietGoing = 1;
+      for (int runs = 0; runs < 1000 && quietGoing != 0; ++runs) {
+        platform::attention().lower();
+        quietGoing = quiet.decoder().runQuiet(runs % 2 == 0 ? 1000 : 5);
+      }
+      EXPECT_EQ(stepped.runControl().reason(), host::EndReason::MaxSteps);
+      EXPECT_EQ(quiet.runControl().reason(), host::EndReason::MaxSteps);
+      EXPECT_EQ(quiet.runControl().steps(), limit);
+      EXPECT_EQ(stateOf(quiet, false), stateOf(stepped, false));
+    }
   }
 }
 

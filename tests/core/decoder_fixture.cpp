@@ -7,7 +7,7 @@
 
 namespace vantor::testing {
 
-DecoderFixture::DecoderFixture(const std::string& script) {
+DecoderFixture::DecoderFixture(const std::string& script, uint64_t maxSteps, const core::EngineSettings& settings) {
   configDir_ = std::filesystem::temp_directory_path() /
                ("vantor-core-test-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
   std::filesystem::create_directories(configDir_);
@@ -18,9 +18,9 @@ DecoderFixture::DecoderFixture(const std::string& script) {
   std::string error;
   backend_ = platform::makeHeadlessBackend(options, error);
   if (!backend_) throw std::runtime_error("headless backend: " + error);
-  run_ = std::make_unique<host::RunControl>(platform().clock.ticks(), 0, 0);
+  run_ = std::make_unique<host::RunControl>(platform().clock.ticks(), maxSteps, 0);
   configuration_ = std::make_unique<archive::Configuration>(platform().config);
-  decoder_ = std::make_unique<core::ScenarioDecoder>(platform(), *run_, *configuration_, core::EngineSettings{});
+  decoder_ = std::make_unique<core::ScenarioDecoder>(platform(), *run_, *configuration_, settings);
 }
 
 DecoderFixture::~DecoderFixture() {

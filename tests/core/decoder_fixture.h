@@ -16,7 +16,9 @@ namespace vantor::testing {
 
 class DecoderFixture {
  public:
-  explicit DecoderFixture(const std::string& script = "");
+  // `maxSteps` as --max-steps (0: none), `settings` the engine's.
+  explicit DecoderFixture(const std::string& script = "", uint64_t maxSteps = 0,
+                          const core::EngineSettings& settings = {});
   ~DecoderFixture();
 
   // Makes `bytes` the current page (number 1) and reads from `position`.
