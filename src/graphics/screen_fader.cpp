@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace vantor::graphics {
@@ -129,44 +130,60 @@ void ScreenFader::stepPalette(const Run& run, const std::array<uint32_t, Palette
   }
 }
 
-void ScreenFader::visiblePixels(std::vector<uint8_t>& out) const {
+// The visible part of the screen, clipped to its pixels.
+Rect ScreenFader::visiblePart() const {
   const Rect& visible = screen_.visibleRect();
-  const int left = std::max(visible.left, 0);
-  const int top = std::max(visible.top, 0);
-  const int right = std::min(visible.right, screen_.width());
-  const int bottom = std::min(visible.bottom, screen_.height());
+  return {std::max(visible.left, 0), std::max(visible.top, 0), std::min(visible.right, screen_.width()),
+          std::min(visible.bottom, screen_.height())};
+}
+
+void ScreenFader::visiblePixels(std::vector<uint8_t>& out) const {
+  const Rect part = visiblePart();
   out.clear();
-  if (right <= left) return;
-  for (int y = top; y < bottom; ++y) {
-    const uint8_t* row = screen_.pixelAddress(left, y);
-    out.insert(out.end(), row, row + (right - left));
+  if (part.right <= part.left) return;
+  for (int y = part.top; y < part.bottom; ++y) {
+    const uint8_t* row = screen_.pixelAddress(part.left, y);
+    out.insert(out.end(), row, row + (part.right - part.left));
   }
 }
 
-void ScreenFader::presentChangedColours(const Run& run, ShownImage& shown) {
-  std::vector<uint8_t> pixels;
-  PaletteState::Table colours{};
-  {
-    // Drawing threads change the pixels under this lock.
-    platform::LockGuard hold(screen_.drawingLock());
-    visiblePixels(pixels);
-    colours = screen_.palette().liveColours();
-    bool same = shown.valid && shown.presentCount == screen_.presentCount() && pixels == shown.pixels;
-    for (int i = 0; same && i < PaletteState::kEntries; ++i) {
-      const auto at = static_cast<size_t>(i);
-      same = !shown.used[at] || colours[at] == shown.colours[at];
-    }
-    if (same) return;
-    const uint64_t before = screen_.presentCount();
-    screen_.present(run.window);
-    shown.presentCount = screen_.presentCount();
-    // Nothing reached the window (updates off, or the screen not shown).
-    shown.valid = shown.presentCount != before;
+bool ScreenFader::visiblePixelsAre(const std::vector<uint8_t>& pixels) const {
+  const Rect part = visiblePart();
+  const size_t width = part.right > part.left ? static_cast<size_t>(part.right - part.left) : 0;
+  const size_t rows = width != 0 && part.bottom > part.top ? static_cast<size_t>(part.bottom - part.top) : 0;
+  if (pixels.size() != width * rows) return false;
+  for (size_t y = 0; y < rows; ++y) {
+    const uint8_t* row = screen_.pixelAddress(part.left, part.top + static_cast<int>(y));
+    if (std::memcmp(row, pixels.data() + y * width, width) != 0) return false;
   }
+  return true;
+}
+
+// The pixels are compared where they lie; they are copied, and the entries
+// they use worked out again, only when they differ from the last shown ones
+// (during a fade they seldom do).
+void ScreenFader::presentChangedColours(const Run& run, ShownImage& shown) {
+  // Drawing threads change the pixels under this lock.
+  platform::LockGuard hold(screen_.drawingLock());
+  const PaletteState::Table colours = screen_.palette().liveColours();
+  const bool samePixels = shown.valid && shown.presentCount == screen_.presentCount() && visiblePixelsAre(shown.pixels);
+  bool same = samePixels;
+  for (int i = 0; same && i < PaletteState::kEntries; ++i) {
+    const auto at = static_cast<size_t>(i);
+    same = !shown.used[at] || colours[at] == shown.colours[at];
+  }
+  if (same) return;
+  const uint64_t before = screen_.presentCount();
+  screen_.present(run.window);
+  shown.presentCount = screen_.presentCount();
+  // Nothing reached the window (updates off, or the screen not shown).
+  shown.valid = shown.presentCount != before;
   if (!shown.valid) return;
-  shown.used.fill(false);
-  for (const uint8_t p : pixels) shown.used[p] = true;
-  shown.pixels = std::move(pixels);
+  if (!samePixels) {
+    visiblePixels(shown.pixels);
+    shown.used.fill(false);
+    for (const uint8_t p : shown.pixels) shown.used[p] = true;
+  }
   shown.colours = colours;
 }
 

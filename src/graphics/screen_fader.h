@@ -72,7 +72,10 @@ class ScreenFader {
   // nothing else presented since `shown`, the same visible pixels, and the
   // entries they use with the same colours.
   void presentChangedColours(const Run& run, ShownImage& shown);
+  Rect visiblePart() const;
   void visiblePixels(std::vector<uint8_t>& out) const;
+  // The visible pixels are `pixels`, row after row.
+  bool visiblePixelsAre(const std::vector<uint8_t>& pixels) const;
   // Idles between two passes of a palette fade; only the clock moves time.
   static void pass(const Run& run) { run.clock->sleep(1); }
 
