@@ -125,6 +125,24 @@ TEST(VirtualClock, RunsAreDeterministic) {
   for (int run = 0; run < 20; ++run) EXPECT_EQ(runBusyScene(), first);
 }
 
+// A run starts a thread per fade or effect: the clock keeps records of the
+// live ones only.
+TEST(VirtualClock, EndedThreadsLeaveNoRecordBehind) {
+  VirtualClock clock;
+  for (int i = 0; i < 200; ++i) {
+    size_t whileRunning = 0;
+    auto thread = clock.startThread([&] {
+      clock.sleep(1);
+      whileRunning = clock.threadRecords();
+    });
+    ASSERT_NE(thread, nullptr);
+    thread->join();
+    EXPECT_EQ(whileRunning, 2u);
+  }
+  EXPECT_EQ(clock.threadRecords(), 1u);
+  EXPECT_EQ(clock.ticks(), VirtualClock::kStartTick + 200);
+}
+
 TEST(VirtualClock, SleepZeroLetsReadyThreadsGoFirst) {
   VirtualClock clock;
   std::string order;

@@ -334,6 +334,14 @@ void VirtualClock::waitForTurn(std::unique_lock<std::mutex>& lock, ThreadRecord*
 void VirtualClock::threadEnded(ThreadRecord* record) {
   if (running_ == record) releaseTurn();
   std::erase(ready_, record);
+  // Nothing refers to the record of an ended thread any more: it goes, so
+  // that a run starting a thread per effect keeps only the live ones.
+  std::erase_if(records_, [record](const std::unique_ptr<ThreadRecord>& kept) { return kept.get() == record; });
+}
+
+size_t VirtualClock::threadRecords() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return records_.size();
 }
 
 void VirtualClock::releaseTurn() {

@@ -68,6 +68,9 @@ class VirtualClock final : public Clock, public Sync {
   // Milliseconds since the start, not wrapped.
   uint64_t elapsed();
   bool deadlocked();
+  // The threads the clock keeps a record of: its own, those started and not
+  // ended, and the other threads that called it.
+  size_t threadRecords();
 
   // Internals shared with the event, lock and thread objects.
   struct ThreadRecord;
@@ -86,7 +89,8 @@ class VirtualClock final : public Clock, public Sync {
   void makeReady(Waiter& waiter, bool timedOut);
   // Lets the other ready engine threads run first. Caller holds `lock`.
   void yield(std::unique_lock<std::mutex>& lock);
-  // An engine thread started by startThread has ended. Caller holds mutex().
+  // An engine thread started by startThread has ended; its record is
+  // freed. Caller holds mutex().
   void threadEnded(ThreadRecord* record);
   void waitForTurn(std::unique_lock<std::mutex>& lock, ThreadRecord* record);
   // Deadline for a wait of `timeoutMs` from now (kNoDeadline for none).
