@@ -226,14 +226,20 @@ bool ScenarioDecoder::readCommand(uint8_t& command) {
   return true;
 }
 
-inline bool ScenarioDecoder::runDecoded(const script::DecodedCommand& decoded) {
-  coverage_.record(reader_.currentPage(), reader_.position());
+// Counts the step and calls the handler with the command's operands as
+// decoded; the reader hands them out until endDecoded().
+[[gnu::always_inline]] inline bool ScenarioDecoder::dispatchDecoded(const script::DecodedCommand& decoded) {
   // The handler may decode more of the page, which moves the commands.
   const script::Handler handler = decoded.target.handler;
   void* const context = decoded.target.context;
   reader_.beginDecoded(decoded);
   run_.countStep();
-  const bool ok = handler(context);
+  return handler(context);
+}
+
+inline bool ScenarioDecoder::runDecoded(const script::DecodedCommand& decoded) {
+  coverage_.record(reader_.currentPage(), reader_.position());
+  const bool ok = dispatchDecoded(decoded);
   reader_.endDecoded();
   return ok;
 }
@@ -340,12 +346,7 @@ uint8_t ScenarioDecoder::runQuietPlain(uint32_t most) {
     if (decoded != nullptr) [[likely]] {
       last.page = reader.currentPage();
       last.at = reader.position();
-      // The handler may decode more of the page, which moves the commands.
-      const script::Handler handler = decoded->target.handler;
-      void* const context = decoded->target.context;
-      reader.beginDecoded(*decoded);
-      run.countStep();
-      ok = handler(context);
+      ok = dispatchDecoded(*decoded);
     } else {
       reader.endDecoded();
       if (last.at >= 0) coverage_.record(last.page, last.at);

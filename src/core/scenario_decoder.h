@@ -140,6 +140,7 @@ class ScenarioDecoder final {
   void traceCommand(uint8_t command) const;
   // One command, and what follows it: false ends the run.
   bool runCommand();
+  bool dispatchDecoded(const script::DecodedCommand& decoded);
   bool runDecoded(const script::DecodedCommand& decoded);
   bool runBytes();
   uint8_t finishCommand(bool ok, bool limitsDue);
