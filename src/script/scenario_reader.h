@@ -133,11 +133,8 @@ class ScenarioReader {
     value = applyExpressionOperator(static_cast<uint8_t>(kFirstExpressionOperator + (code & 15)), *left, right);
     return true;
   }
-  // The variable of a variable operand, resolved.
-  VariableAddress operandVariable(const DecodedOperand& operand) const {
-    return variables_.resolve(static_cast<uint16_t>(operand.value));
-  }
-  // Where that variable is kept; null where it reads 0 and ignores writes.
+  // Where the variable of a variable operand, resolved, is kept; null
+  // where it reads 0 and ignores writes.
   uint16_t* operandSlot(const DecodedOperand& operand) {
     return variables_.variable(static_cast<uint16_t>(operand.value));
   }

@@ -71,10 +71,6 @@ class VariableBank {
     if (b.arrayPage != 0) [[unlikely]] return find(resolve(number));
     return pages_[0].values.data() + number;
   }
-  // Sets variable `number`, resolved, as set(resolve(number), value).
-  void setVariable(uint16_t number, uint16_t value) {
-    if (uint16_t* at = variable(number)) *at = value;
-  }
   // Where the variable at `address` is kept; null where get reads 0 and
   // set is ignored.
   uint16_t* find(VariableAddress address) {
