@@ -75,8 +75,7 @@ void SdlMenuBar::setMenu(const Menu& menu) {
 
 bool SdlMenuBar::bind(SDL_Window* window, SDL_Renderer* renderer) {
   if (window == nullptr || renderer == nullptr) return false;
-  const bool glyphsBuilt = glyphs_.size() == builtGlyphs_;  // the set only grows
-  if (context_ != nullptr && window == window_ && renderer == renderer_ && glyphsBuilt) return true;
+  if (boundTo(window, renderer)) return true;
   destroyContext();
   if (failed_) return false;
   window_ = window;
@@ -89,8 +88,12 @@ bool SdlMenuBar::bind(SDL_Window* window, SDL_Renderer* renderer) {
 }
 
 bool SdlMenuBar::ready(SDL_Window* window, SDL_Renderer* renderer) const {
-  if (failed_) return true;
-  return context_ != nullptr && window == window_ && renderer == renderer_ && glyphs_.size() == builtGlyphs_;
+  return failed_ || boundTo(window, renderer);
+}
+
+bool SdlMenuBar::boundTo(SDL_Window* window, SDL_Renderer* renderer) const {
+  const bool glyphsBuilt = glyphs_.size() == builtGlyphs_;  // the set only grows
+  return context_ != nullptr && window == window_ && renderer == renderer_ && glyphsBuilt;
 }
 
 void SdlMenuBar::unbind() { destroyContext(); }

@@ -72,6 +72,8 @@ class SdlMenuBar {
   };
   Entry convert(const MenuEntry& entry);
   void drawEntries(const std::vector<Entry>& entries);
+  // A context is set up for this window and renderer, with every glyph.
+  bool boundTo(SDL_Window* window, SDL_Renderer* renderer) const;
   bool buildContext();
   void destroyContext();
 
