@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "archive/little_endian.h"
 #include "archive/picture_format.h"
 #include "archive/picture_runs.h"
 
 namespace vantor::archive {
 namespace {
 
-void putU16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
+void putU16(std::vector<uint8_t>& out, size_t at, uint32_t value) { writeU16(out.data() + at, static_cast<uint16_t>(value)); }
 
 void putU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
   putU16(out, at, value & 0xFFFF);

@@ -10,11 +10,6 @@
 namespace vantor::archive {
 namespace {
 
-void putU16(uint8_t* bytes, uint16_t value) {
-  bytes[0] = static_cast<uint8_t>(value);
-  bytes[1] = static_cast<uint8_t>(value >> 8);
-}
-
 // The new image, written as the in-place rewrite writes the file: bytes
 // put past the end extend it, with zeros in any gap.
 class ImageWriter {
@@ -30,8 +25,8 @@ class ImageWriter {
   void put(uint64_t at, std::span<const uint8_t> bytes) { std::copy(bytes.begin(), bytes.end(), room(at, bytes.size())); }
   void putU32(uint64_t at, uint32_t value) {
     uint8_t* bytes = room(at, 4);
-    putU16(bytes, static_cast<uint16_t>(value));
-    putU16(bytes + 2, static_cast<uint16_t>(value >> 16));
+    writeU16(bytes, static_cast<uint16_t>(value));
+    writeU16(bytes + 2, static_cast<uint16_t>(value >> 16));
   }
   std::vector<uint8_t> take() { return std::move(image_); }
 
@@ -87,7 +82,7 @@ class SaveRewrite {
     out_.putU32(at + 4, static_cast<uint32_t>(p));
     uint8_t* value = out_.room(at + kSaveBlockHeaderSize, 2 * values.size());
     for (uint16_t v : values) {
-      putU16(value, v);
+      writeU16(value, v);
       value += 2;
     }
     enter(pageEntry(p), kSaveBlockHeaderSize + 2 * values.size());
@@ -101,7 +96,7 @@ class SaveRewrite {
     for (uint32_t k = 0; k < record_.runCount; ++k) {
       const uint64_t index = uint64_t{record_.runIndex} + k;
       if (2 * index + 2 > old.length || index >= values.size()) break;
-      putU16(block + kSaveBlockHeaderSize + 2 * index, values[index]);
+      writeU16(block + kSaveBlockHeaderSize + 2 * index, values[index]);
     }
     enter(pageEntry(q), old.bytes.size());
   }
@@ -138,10 +133,10 @@ class SaveRewrite {
     // The entries lie side by side: written in one piece.
     uint8_t* entry = out_.room(offset, count * kSaveSlotEntrySize);
     for (const SaveSlotRect& r : std::span(rects).first(count)) {
-      putU16(entry, static_cast<uint16_t>(r.left));
-      putU16(entry + 2, static_cast<uint16_t>(r.top));
-      putU16(entry + 4, static_cast<uint16_t>(r.right - r.left + 1));
-      putU16(entry + 6, static_cast<uint16_t>(r.bottom - r.top + 1));
+      writeU16(entry, static_cast<uint16_t>(r.left));
+      writeU16(entry + 2, static_cast<uint16_t>(r.top));
+      writeU16(entry + 4, static_cast<uint16_t>(r.right - r.left + 1));
+      writeU16(entry + 6, static_cast<uint16_t>(r.bottom - r.top + 1));
       entry += kSaveSlotEntrySize;
     }
   }
